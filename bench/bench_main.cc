@@ -1,0 +1,15 @@
+// One binary for every benchmark: each area registers its cases here.
+#include <benchmark/benchmark.h>
+
+#include "contracts/pixel_convert.h"
+#include "pixel_convert_bench.h"
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::AddCustomContext("pixel_convert_path", pixelConvertPath());
+  registerPixelConvertBenchmarks();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

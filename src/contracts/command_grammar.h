@@ -1,0 +1,51 @@
+// core_host's command language: one trimmed line of standard input becomes at
+// most one command record; its numeric fields are read when it is applied.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class CommandKind { kSave, kLoad, kKey, kMouse, kQuit, kReset };
+
+struct Command {
+  CommandKind kind;
+  std::vector<std::string> args;  // key, mouse: the fields after the letter
+  std::string path;               // save, load
+};
+
+// Parses one line (without its LF; a CR before the LF already removed).
+// Returns nothing for a line the language ignores.
+std::optional<Command> parseCommandLine(std::string_view line);
+
+// Removes white space (isUnicodeSpace) at both ends.
+std::string_view trimSpace(std::string_view s);
+
+// Splits at runs of white space (isUnicodeSpace); no empty fields.
+std::vector<std::string_view> splitFields(std::string_view s);
+
+// An optional "+" or "-" then one or more ASCII digits and nothing else, as a
+// signed 64-bit value clamped at the limits; any other text gives 0.
+int64_t parseLenientInt64(std::string_view field);
+
+struct KeyArgs {
+  uint32_t keycode;
+  bool down;
+  uint32_t character;
+  uint16_t modifiers;
+};
+
+struct MouseArgs {
+  int16_t dx, dy;
+  uint32_t buttons;
+  int16_t wheel;
+  int16_t px, py;
+  bool inside;
+};
+
+// Narrow the fields of a key (4 needed) or mouse (7 needed) command to their
+// widths by keeping the low bits. False when too few fields.
+bool keyArgs(const std::vector<std::string>& args, KeyArgs* out);
+bool mouseArgs(const std::vector<std::string>& args, MouseArgs* out);

@@ -1,0 +1,42 @@
+#include "contracts/native_command.h"
+
+namespace {
+
+// Reads up to `count` numbers after the command letter and its space. Once a
+// number stops at a byte other than a space, the numbers after it stay 0.
+void readNumbers(std::string_view text, int32_t* numbers, int count) {
+  size_t i = 0;
+  for (int n = 0; n < count; ++n) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+      negative = true;
+      ++i;
+    }
+    uint32_t value = 0;  // unsigned, so that overflow wraps
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+      ++i;
+    }
+    numbers[n] = static_cast<int32_t>(negative ? 0u - value : value);
+    if (i < text.size() && text[i] != ' ') return;
+  }
+}
+
+}  // namespace
+
+NativeCommand parseNativeLine(std::string_view line) {
+  NativeCommand command;
+  if (line == "QUIT") {
+    command.kind = NativeCommandKind::kQuit;
+  } else if (line == "RESET") {
+    command.kind = NativeCommandKind::kReset;
+  } else if (line.size() >= 2 && line[0] == 'M' && line[1] == ' ') {
+    command.kind = NativeCommandKind::kMouse;
+    readNumbers(line.substr(2), command.numbers, 7);
+  } else if (line.size() >= 2 && line[0] == 'K' && line[1] == ' ') {
+    command.kind = NativeCommandKind::kKey;
+    readNumbers(line.substr(2), command.numbers, 4);
+  }
+  return command;
+}

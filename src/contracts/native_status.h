@@ -1,0 +1,35 @@
+// native_host's status messages: hand-built JSON in a fixed key order, as
+// launchers written for it expect. Every result is valid JSON: besides the
+// backslash before " and \, control characters become \u00XX and bytes that
+// are not valid UTF-8 become \ufffd (texts that were already valid come out
+// exactly as before).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// {"state":"error","message":"<text>"}; the escaped text is cut after 452
+// bytes (453 when the last character needed an escape).
+std::string nativeErrorStatus(std::string_view text);
+
+// {"state":"stage","stage":"<name>","message":"<text>"}.
+std::string nativeStageStatus(std::string_view name, std::string_view text);
+
+// {"state":"<state>","width":W,"height":H[,"aspect":A]}; aspect only when it
+// is above 0.01, printed as N/1000 with three decimals, N = aspect*1000+0.5
+// in float arithmetic.
+std::string nativeGeometryStatus(std::string_view state, uint32_t width, uint32_t height, float aspect);
+
+// {"state":"core","message":"<identity>"}: name ("Libretro" for null), then a
+// space and the version when it is neither null nor empty, then " · API " and
+// the API version. The escaped name is cut to 403 bytes and the version where
+// the payload reaches 450 bytes.
+std::string nativeCoreStatus(const char* name, const char* version, unsigned apiVersion);
+
+inline constexpr const char kNativeRunningStatus[] =
+    "{\"state\":\"running\",\"message\":\"Moteur Libretro natif actif\"}";
+inline constexpr const char kNativeStoppedStatus[] =
+    "{\"state\":\"stopped\",\"message\":\"Moteur arrete\"}";
+inline constexpr const char kNativeShutdownStatus[] =
+    "{\"state\":\"shutdown\",\"message\":\"ScummVM demande la fermeture\"}";

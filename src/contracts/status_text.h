@@ -1,0 +1,38 @@
+// core_host's status catalogue: the exact French texts and the builders of
+// each message's fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "contracts/status_json.h"
+
+inline constexpr const char kStageLoadDll[] = "load-dll";
+inline constexpr const char kStageCoreInit[] = "core-init";
+inline constexpr const char kStageLoadContent[] = "load-content";
+inline constexpr const char kTextLoadDll[] = "Chargement du core DOSBox Pure…";
+inline constexpr const char kTextCoreInit[] = "Initialisation du core…";
+inline constexpr const char kTextLoadContent[] = "Chargement du jeu DOS…";
+inline constexpr const char kTextCoreLoaded[] = "Moteur Libretro chargé";
+inline constexpr const char kTextRunning[] = "Moteur Libretro natif actif";
+inline constexpr const char kTextShutdown[] = "Le core demande la fermeture";
+inline constexpr const char kTextStopped[] = "Moteur arrêté";
+inline constexpr const char kTextLoadFailedPrefix[] = "Impossible de charger le core: ";
+inline constexpr const char kTextContentRefused[] = "Le core a refusé le contenu DOS.";
+inline constexpr const char kTextNoSaveSupport[] = "Core sans support save-state";
+inline constexpr const char kTextBadStateSize[] = "Taille de save-state invalide";
+inline constexpr const char kTextSerializeFailed[] = "retro_serialize a échoué";
+inline constexpr const char kTextNoLoadSupport[] = "Core sans support load-state";
+inline constexpr const char kTextStateFileEmpty[] = "Fichier de save-state introuvable";
+inline constexpr const char kTextUnserializeFailed[] = "retro_unserialize a échoué";
+
+StatusFields stageStatus(const char* stage, const char* message);
+StatusFields errorStatus(const std::string& message);
+StatusFields coreStatus(const std::string& library, const std::string& version);
+StatusFields avStatus(uint32_t width, uint32_t height, float aspect, double fps, double sampleRate);
+StatusFields geometryStatus(uint32_t width, uint32_t height, float aspect);
+StatusFields runningStatus(bool saveStates);
+StatusFields messageStatus(const char* state, const char* message);  // shutdown, stopped
+StatusFields stateSavedStatus(const std::string& path, uint64_t bytes);
+StatusFields stateLoadedStatus(const std::string& path, uint64_t bytes);
+StatusFields stateErrorStatus(const char* operation, const std::string& path, const std::string& message);

@@ -1,0 +1,32 @@
+#include "core_host/commands.h"
+
+#include "core_host/host_state.h"
+#include "core_host/input.h"
+#include "core_host/save_state.h"
+
+void processCommand(const Command& command) {
+  switch (command.kind) {
+    case CommandKind::kQuit:
+      gHost.quit = true;
+      break;
+    case CommandKind::kReset:
+      if (gHost.api.retro_reset) gHost.api.retro_reset();
+      break;
+    case CommandKind::kKey: {
+      KeyArgs key;
+      if (keyArgs(command.args, &key)) applyKey(key);
+      break;
+    }
+    case CommandKind::kMouse: {
+      MouseArgs mouse;
+      if (mouseArgs(command.args, &mouse)) applyMouse(mouse);
+      break;
+    }
+    case CommandKind::kSave:
+      saveState(command.path);
+      break;
+    case CommandKind::kLoad:
+      loadState(command.path);
+      break;
+  }
+}

@@ -1,0 +1,9 @@
+// Applying the launcher's commands on the frame thread, between frames.
+#pragma once
+
+#include "contracts/command_grammar.h"
+
+// Converts the record's fields and carries it out: key and mouse feed the
+// input state, save and load the save states, quit sets the quit flag and
+// reset calls the core's retro_reset when it has one.
+void processCommand(const Command& command);

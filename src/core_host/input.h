@@ -1,0 +1,20 @@
+// Player 1's mouse, keyboard and pointer, fed by the launcher's M and K lines
+// and read by the core through its input callbacks. Guarded by one lock.
+#pragma once
+
+#include <cstdint>
+
+#include "contracts/command_grammar.h"
+
+// Frame thread, between frames: adds the motion (wrapping in 16 bits) and
+// replaces buttons, pointer position and the inside flag.
+void applyMouse(const MouseArgs& mouse);
+
+// Frame thread, between frames: records the key and passes the event to the
+// core's keyboard function when it registered one (outside the lock).
+void applyKey(const KeyArgs& key);
+
+// The libretro input callbacks. inputPoll latches the gathered motion for the
+// queries up to the next poll.
+void inputPoll();
+int16_t inputState(unsigned port, unsigned device, unsigned index, unsigned id);

@@ -1,0 +1,38 @@
+// core_host: runs one libretro core for a launcher. Six paths on the command
+// line, command lines on standard input, packets on standard output.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core_host/frame_loop.h"
+#include "core_host/packet_writer.h"
+#include "core_host/startup.h"
+#include "platform/platform.h"
+
+namespace {
+constexpr char kUsage[] = "usage: host core content system save assets playlist\n";
+constexpr size_t kPipeBufferBytes = 1 << 20;
+}  // namespace
+
+int main(int argc, char** argv) {
+  initProcess();
+  std::vector<std::string> args;
+  std::vector<bool> badUtf16;
+  if (!commandLineArgs(argc, argv, &args, &badUtf16) || args.size() < 7) {
+    writeAll(stderrHandle(), kUsage, sizeof kUsage - 1);
+    return 2;
+  }
+
+  // Whatever the core prints must not land in the packet stream.
+  FileHandle packetOut = detachStdout();
+  // A big pipe buffer takes a large frame in far fewer system calls.
+  growPipeBuffer(packetOut, kPipeBufferBytes);
+  initPacketWriter(packetOut);
+
+  if (int code = startCore(args)) return code;
+  runFrameLoop();
+  shutDownCore();
+  // The reader thread may still sit in a read: leave without running static
+  // destructors under its feet.
+  std::_Exit(0);
+}

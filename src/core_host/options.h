@@ -1,0 +1,23 @@
+// The core option store: one chosen value per option key, answered on
+// GET_VARIABLE. Guarded by its own lock, so a core may ask from any thread.
+#pragma once
+
+#include <string>
+
+#include "contracts/libretro.h"
+
+// Sets a key's value and its C-string copy. Copies handed out earlier stay
+// readable until the process ends.
+void setOptionValue(const std::string& key, const std::string& value);
+
+// Registrations (legacy, first and second form); null registers nothing.
+void parseLegacyVariables(const RetroVariable* variables);
+void parseCoreOptions(const RetroCoreOptionDefinition* definitions);
+void parseCoreOptionsV2(const RetroCoreOptionsV2* options);
+
+// GET_VARIABLE: writes the value's address (or null for an unknown key) and
+// answers whether the key is known; false for null data.
+bool getVariable(RetroVariable* variable);
+
+// Command 70: stores the record's pair when key and value are both non-empty.
+bool setVariable(const RetroVariable* variable);

@@ -1,0 +1,141 @@
+#include "core_host/options.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// The store is process-wide: every test uses keys of its own.
+
+namespace {
+
+// What GET_VARIABLE answers for `key`: nullptr when unknown.
+const char* lookUp(const std::string& key, bool* found = nullptr) {
+  RetroVariable variable{key.c_str(), "untouched"};
+  bool ok = getVariable(&variable);
+  if (found) *found = ok;
+  EXPECT_EQ(ok, variable.value != nullptr);
+  return variable.value;
+}
+
+std::string valueOf(const std::string& key) {
+  const char* value = lookUp(key);
+  return value ? value : "<none>";
+}
+
+}  // namespace
+
+TEST(LegacyOptions, ChoosesTheFirstValueOrTheForcedOne) {
+  struct Case {
+    const char* key;
+    const char* text;
+    const char* chosen;
+  } cases[] = {
+      // Forced only when offered exactly, as split.
+      {"scummvm_pointer_device", "Pointer; joystick|mouse|touch", "mouse"},
+      {"scummvm_pointer_device", "Pointer; joystick | mouse | touch", "joystick"},
+      {"legacy_other", "Pointer; joystick|mouse|touch", "joystick"},
+      {"scummvm_video_hw_acceleration", "HW; enabled|disabled", "disabled"},
+      // No semicolon: the whole text is split, then the first part trimmed.
+      {"legacy_nosemi", "  a | b", "a"},
+      {"legacy_empty_first", "Desc;|x", ""},
+      {"legacy_semis", "A;B; c|d", "B; c"},
+  };
+  for (const Case& c : cases) {
+    RetroVariable vars[] = {{c.key, c.text}, {nullptr, nullptr}};
+    parseLegacyVariables(vars);
+    EXPECT_EQ(valueOf(c.key), c.chosen) << c.key << " / " << c.text;
+  }
+  // A null value text gives the empty value, which is still found.
+  RetroVariable vars[] = {{"legacy_null", nullptr}, {nullptr, nullptr}};
+  parseLegacyVariables(vars);
+  bool found = false;
+  EXPECT_STREQ(lookUp("legacy_null", &found), "");
+  EXPECT_TRUE(found);
+  parseLegacyVariables(nullptr);
+}
+
+TEST(CoreOptions, TakesTheDefaultInBothFormsAndForcesOnlyOfferedValues) {
+  std::vector<RetroCoreOptionDefinition> v1(3);
+  std::memset(v1.data(), 0, v1.size() * sizeof v1[0]);
+  v1[0].key = "v1_plain";
+  v1[0].values[0].value = "x";
+  v1[0].default_value = "not-offered";
+  v1[1].key = "scummvm_video_hw_acceleration";
+  v1[1].values[0].value = "enabled";
+  v1[1].default_value = "enabled";
+  parseCoreOptions(v1.data());
+  EXPECT_EQ(valueOf("v1_plain"), "not-offered");
+  EXPECT_EQ(valueOf("scummvm_video_hw_acceleration"), "enabled");
+
+  std::vector<RetroCoreOptionV2Definition> v2(3);
+  std::memset(v2.data(), 0, v2.size() * sizeof v2[0]);
+  v2[0].key = "v2_null_default";
+  v2[1].key = "scummvm_pointer_device";
+  for (int i = 0; i < kRetroNumCoreOptionValuesMax; ++i) v2[1].values[i].value = "joystick";
+  v2[1].default_value = "joystick";
+  RetroCoreOptionsV2 container{nullptr, v2.data()};
+  parseCoreOptionsV2(&container);
+  bool found = false;
+  EXPECT_STREQ(lookUp("v2_null_default", &found), "");
+  EXPECT_TRUE(found);
+  EXPECT_EQ(valueOf("scummvm_pointer_device"), "joystick");
+
+  // "mouse" as the 128th value is seen; the list ends after 128.
+  v2[1].values[kRetroNumCoreOptionValuesMax - 1].value = "mouse";
+  parseCoreOptionsV2(&container);
+  EXPECT_EQ(valueOf("scummvm_pointer_device"), "mouse");
+
+  RetroCoreOptionsV2 empty{nullptr, nullptr};
+  parseCoreOptionsV2(&empty);
+  parseCoreOptionsV2(nullptr);
+  parseCoreOptions(nullptr);
+}
+
+TEST(CoreOptions, ReadsAtMost512DefinitionsAndCutsLongKeys) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 600; ++i) keys.push_back("many_" + std::to_string(i));
+  std::vector<RetroCoreOptionV2Definition> defs(601);
+  std::memset(defs.data(), 0, defs.size() * sizeof defs[0]);
+  for (int i = 0; i < 600; ++i) {
+    defs[i].key = keys[i].c_str();
+    defs[i].default_value = "on";
+  }
+  RetroCoreOptionsV2 container{nullptr, defs.data()};
+  parseCoreOptionsV2(&container);
+  EXPECT_EQ(valueOf("many_511"), "on");
+  EXPECT_EQ(valueOf("many_512"), "<none>");
+
+  std::string longKey = "long_" + std::string(595, 'k');
+  RetroVariable vars[] = {{longKey.c_str(), "d; v"}, {nullptr, nullptr}};
+  parseLegacyVariables(vars);
+  EXPECT_EQ(valueOf(longKey), "v");                 // same 600 bytes, cut alike
+  EXPECT_EQ(valueOf(longKey.substr(0, 512)), "v");  // stored under 512 bytes
+}
+
+TEST(SetVariable, StoresNonEmptyPairsUntilTheNextRegistration) {
+  RetroVariable set{"set_key", "manual"};
+  EXPECT_TRUE(setVariable(&set));
+  EXPECT_EQ(valueOf("set_key"), "manual");
+  RetroVariable empty{"set_key", ""};
+  EXPECT_FALSE(setVariable(&empty));
+  RetroVariable nullKey{nullptr, "x"};
+  EXPECT_FALSE(setVariable(&nullKey));
+  EXPECT_FALSE(setVariable(nullptr));
+  EXPECT_EQ(valueOf("set_key"), "manual");
+
+  // A value handed out earlier stays readable after it is replaced.
+  const char* old = lookUp("set_key");
+  RetroVariable vars[] = {{"set_key", "d; registered|other"}, {nullptr, nullptr}};
+  parseLegacyVariables(vars);
+  EXPECT_EQ(valueOf("set_key"), "registered");
+  EXPECT_STREQ(old, "manual");
+}
+
+TEST(GetVariable, AnswersNullAndFalseForUnknownKeys) {
+  RetroVariable variable{"never_registered", "garbage"};
+  EXPECT_FALSE(getVariable(&variable));
+  EXPECT_EQ(variable.value, nullptr);
+  EXPECT_FALSE(getVariable(nullptr));
+}

@@ -1,0 +1,22 @@
+// The packet stream on standard output. Whole packets are written under one
+// lock, so two packets never interleave whatever thread sends them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "contracts/packet.h"
+#include "platform/platform.h"
+
+// Sets where packets go (the private duplicate of the original standard
+// output). Call once before the first packet.
+void initPacketWriter(FileHandle out);
+
+// Sends one packet. Write failures are ignored: a launcher that went away
+// must not stop the core.
+void writePacket(PacketKind kind, const void* payload, size_t length);
+
+// Sends a packet built in place: `packet` holds kPacketHeaderSize free bytes
+// followed by `payloadLength` payload bytes. Fills the header and hands the
+// whole packet to the system at once.
+void writeFramedPacket(PacketKind kind, uint8_t* packet, size_t payloadLength);

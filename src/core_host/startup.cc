@@ -1,0 +1,96 @@
+#include "core_host/startup.h"
+
+#include <thread>
+
+#include "contracts/status_text.h"
+#include "core_host/command_reader.h"
+#include "core_host/core_api.h"
+#include "core_host/environment.h"
+#include "core_host/host_state.h"
+#include "core_host/input.h"
+#include "core_host/media.h"
+#include "core_host/status.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t kIdentityLimit = 512;
+
+void takeAvInfo() {
+  RetroSystemAvInfo av{};
+  gHost.api.retro_get_system_av_info(&av);
+  // NaN fails both tests and leaves the defaults.
+  if (av.timing.fps > 1.0) gHost.frameRate = av.timing.fps;
+  if (av.timing.sample_rate > 1000.0) gHost.sampleRate = av.timing.sample_rate;
+  gHost.aspectRatio = av.geometry.aspect_ratio;
+  status(avStatus(av.geometry.base_width, av.geometry.base_height, gHost.aspectRatio,
+                  gHost.frameRate, gHost.sampleRate));
+}
+
+}  // namespace
+
+int startCore(const std::vector<std::string>& args) {
+  gHost.corePath = args[1];
+  gHost.contentPath = args[2];
+  gHost.systemDir = args[3];
+  gHost.saveDir = args[4];
+  gHost.assetsDir = args[5];
+  gHost.playlistDir = args[6];
+
+  std::string err;
+  // A save directory that cannot be made is the core's problem, not ours.
+  createDirectories(gHost.saveDir, &err);
+
+  status(stageStatus(kStageLoadDll, kTextLoadDll));
+  if (!loadLibrary(gHost.corePath, &gHost.library, &err)) {
+    status(errorStatus(kTextLoadFailedPrefix + err));
+    return 3;
+  }
+  std::string missingLine;
+  if (!bindCoreApi(gHost.library, &gHost.api, &missingLine)) {
+    missingLine += '\n';
+    writeAll(stderrHandle(), missingLine.data(), missingLine.size());
+    return 31;
+  }
+
+  CoreApi& api = gHost.api;
+  api.retro_set_environment(environment);
+  api.retro_set_video_refresh(videoRefresh);
+  api.retro_set_audio_sample(audioSample);
+  api.retro_set_audio_sample_batch(audioSampleBatch);
+  api.retro_set_input_poll(inputPoll);
+  api.retro_set_input_state(inputState);
+
+  status(stageStatus(kStageCoreInit, kTextCoreInit));
+  api.retro_init();
+
+  RetroSystemInfo info{};
+  api.retro_get_system_info(&info);
+  status(coreStatus(readCString(info.library_name, kIdentityLimit),
+                    readCString(info.library_version, kIdentityLimit)));
+
+  if (api.retro_set_controller_port_device) api.retro_set_controller_port_device(0, RETRO_DEVICE_JOYPAD);
+
+  RetroGameInfo game{};
+  game.path = gHost.contentPath.c_str();
+  status(stageStatus(kStageLoadContent, kTextLoadContent));
+  if (!api.retro_load_game(&game)) {
+    status(errorStatus(kTextContentRefused));
+    return 4;
+  }
+
+  takeAvInfo();
+  status(runningStatus(hasSaveStates(api)));
+
+  // Lines the launcher wrote earlier have waited in the pipe until now. The
+  // thread is never joined: it ends with the process.
+  std::thread(enqueueCommands, stdinHandle()).detach();
+  return 0;
+}
+
+void shutDownCore() {
+  status(messageStatus("stopped", kTextStopped));
+  gHost.api.retro_unload_game();
+  gHost.api.retro_deinit();
+  freeLibrary(&gHost.library);
+}

@@ -1,0 +1,15 @@
+// Start-up and shutdown of core_host, in their fixed order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Loads, binds, initialises the core and loads the content, announcing each
+// stage. args holds the program name and at least six paths. Returns 0 when
+// the core is ready to run, else the exit code (3, 4 or 31; for 31 the
+// missing-export line has been written to standard error).
+int startCore(const std::vector<std::string>& args);
+
+// Sends "stopped", then unloads the content, deinitialises the core and frees
+// the library.
+void shutDownCore();

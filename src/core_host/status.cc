@@ -1,0 +1,11 @@
+#include "core_host/status.h"
+
+#include <string>
+
+#include "core_host/packet_writer.h"
+
+void status(const StatusFields& fields) {
+  std::string text;
+  if (!encodeStatusJson(fields, &text)) text.clear();
+  writePacket(PacketKind::kStatus, text.data(), text.size());
+}

@@ -1,0 +1,149 @@
+#include "native_host/command_reader.h"
+
+#include <cstring>
+
+#include "native_host/host_state.h"
+
+namespace {
+
+constexpr uint32_t kLineCapacity = kLineBufferSize - 1;  // a line with its LF
+
+// Sums wrap around in 32 bits, as the launcher's numbers do.
+int32_t wrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+void applyMouseLine(const NativeCommand& mouse) {
+  InputState& in = host.input;
+  const int32_t* v = mouse.numbers;
+  in.pendingDx = wrappingAdd(in.pendingDx, v[0]);
+  in.pendingDy = wrappingAdd(in.pendingDy, v[1]);
+  in.mouseButtons = v[2];
+  in.pendingWheel = wrappingAdd(in.pendingWheel, v[3]);
+  in.pointerX = v[4];
+  in.pointerY = v[5];
+  in.pointerInside = v[6] != 0 ? 1 : 0;
+  in.pointerPressed = static_cast<uint8_t>(v[2] & 1);
+  in.mouseLineCount += 1;
+  if (mouseLineSampled(in.mouseLineCount)) {
+    LogText line;
+    buildInputLine(&line, in.mouseLineCount, mouse);
+    logLine(line.view());
+  }
+}
+
+void applyKeyLine(const NativeCommand& key) {
+  uint32_t keycode = static_cast<uint32_t>(key.numbers[0]);
+  bool down = key.numbers[1] != 0;
+  if (keycode <= 65535) host.input.keyState[keycode] = down ? 1 : 0;
+  // The core hears every key, also those beyond the state table.
+  if (host.keyboardCallback != nullptr) {
+    host.keyboardCallback(down, keycode, static_cast<uint32_t>(key.numbers[2]),
+                          static_cast<uint16_t>(key.numbers[3]));
+  }
+}
+
+// Handles the complete lines held in lineBuffer and keeps the unfinished rest
+// at its front. A full buffer without LF is dropped, and so is the rest of
+// that line when it comes.
+void handleHeldBytes() {
+  ReaderState& r = host.reader;
+  char* buffer = r.lineBuffer;
+  uint32_t start = 0;
+  for (uint32_t i = 0; i < r.lineLength; ++i) {
+    if (buffer[i] != '\n') continue;
+    if (r.discarding) {
+      r.discarding = false;
+    } else {
+      uint32_t end = i;
+      if (end > start && buffer[end - 1] == '\r') --end;
+      handleCommandLine(std::string_view(buffer + start, end - start));
+    }
+    start = i + 1;
+  }
+  if (r.discarding || (start == 0 && r.lineLength == kLineCapacity)) {
+    // Too long for any command: what is held is no command and never will be.
+    r.discarding = true;
+    start = r.lineLength;
+  }
+  if (start > 0) {
+    memmove(buffer, buffer + start, r.lineLength - start);
+    r.lineLength -= start;
+  }
+  buffer[r.lineLength] = '\0';
+}
+
+}  // namespace
+
+bool mouseLineSampled(uint32_t count) {
+  return (count >= 1 && count <= 6) || count == 30 || count == 120 || count % 1000 == 0;
+}
+
+void buildInputLine(LogText* line, uint32_t count, const NativeCommand& mouse) {
+  const int32_t* v = mouse.numbers;
+  line->length = 0;
+  appendText(line, "INPUT_LINE count=");
+  appendUnsigned(line, count);
+  appendText(line, " dx=");
+  appendSigned(line, v[0]);
+  appendText(line, " dy=");
+  appendSigned(line, v[1]);
+  appendText(line, " buttons=");
+  appendUnsigned(line, static_cast<uint32_t>(v[2]));
+  appendText(line, " wheel=");
+  appendSigned(line, v[3]);
+  appendText(line, " px=");
+  appendSigned(line, v[4]);
+  appendText(line, " py=");
+  appendSigned(line, v[5]);
+  appendText(line, v[6] != 0 ? " inside=1" : " inside=0");
+}
+
+void handleCommandLine(std::string_view text) {
+  NativeCommand command = parseNativeLine(text);
+  switch (command.kind) {
+    case NativeCommandKind::kQuit:
+      host.running = 0;
+      break;
+    case NativeCommandKind::kReset:
+      if (host.core.reset != nullptr) host.core.reset();
+      break;
+    case NativeCommandKind::kMouse:
+      applyMouseLine(command);
+      break;
+    case NativeCommandKind::kKey:
+      applyKeyLine(command);
+      break;
+    case NativeCommandKind::kNone:
+      break;
+  }
+}
+
+void takeCommandBytes(const char* bytes, size_t size) {
+  ReaderState& r = host.reader;
+  while (size > 0) {
+    size_t room = kLineCapacity - r.lineLength;
+    size_t n = size < room ? size : room;
+    memcpy(r.lineBuffer + r.lineLength, bytes, n);
+    r.lineLength += static_cast<uint32_t>(n);
+    bytes += n;
+    size -= n;
+    handleHeldBytes();
+  }
+}
+
+void runCommandReader() {
+  // Only what was waiting at the peek is taken, so a launcher that keeps
+  // writing cannot hold the frame loop here.
+  long long waiting = bytesWaiting(host.commandIn);
+  ReaderState& r = host.reader;
+  while (waiting > 0) {
+    size_t room = kLineCapacity - r.lineLength;
+    size_t want = static_cast<size_t>(waiting) < room ? static_cast<size_t>(waiting) : room;
+    long long got = readSome(host.commandIn, r.lineBuffer + r.lineLength, want);
+    if (got <= 0) break;  // a failed read ends this run; what was held is handled already
+    r.lineLength += static_cast<uint32_t>(got);
+    waiting -= got;
+    handleHeldBytes();
+  }
+}

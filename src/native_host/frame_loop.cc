@@ -1,0 +1,44 @@
+#include "native_host/frame_loop.h"
+
+#include "native_host/command_reader.h"
+#include "native_host/host_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr double kTicksPerSecond = 1e9;  // monotonicNanos
+
+}  // namespace
+
+uint32_t pacingSleepMillis(double deadline, double now, double frequency) {
+  if (deadline - now <= 0 || frequency <= 0) return 0;
+  double left = (deadline - now) * 1000.0 / frequency;
+  // Wake a millisecond early: the sleep itself may overshoot by about that.
+  if (left <= 1.5) return 0;
+  return static_cast<uint32_t>(left - 1.0);
+}
+
+double resyncDeadline(double deadline, double now, double frequency) {
+  return now - deadline > frequency * 0.5 ? now : deadline;
+}
+
+void runFrameLoop() {
+  const double rate = host.frameRate > 1.0 ? host.frameRate : 60.0;
+  const double period = kTicksPerSecond / rate;
+  // Ticks counted from the start of the loop keep the doubles exact.
+  const int64_t origin = monotonicNanos();
+  auto ticks = [origin] { return static_cast<double>(monotonicNanos() - origin); };
+
+  double deadline = 0.0;
+  if (host.running == 0) return;  // the core asked to shut down while loading
+  for (;;) {
+    runCommandReader();
+    if (host.running == 0) break;
+    host.core.run();
+    deadline += period;
+    uint32_t sleep = pacingSleepMillis(deadline, ticks(), kTicksPerSecond);
+    if (sleep > 0) sleepMillis(sleep);
+    deadline = resyncDeadline(deadline, ticks(), kTicksPerSecond);
+    if (host.running == 0) break;
+  }
+}

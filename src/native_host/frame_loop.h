@@ -1,0 +1,18 @@
+// The frame loop: runs the core one frame at a time at host.frameRate, reading
+// commands before each frame, until host.running drops to 0.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds to sleep when the counter reads `now` and the frame is due at
+// `deadline` (both in ticks of `frequency` per second): the time left less
+// 1 ms, truncated; 0 when 1.5 ms or less are left.
+uint32_t pacingSleepMillis(double deadline, double now, double frequency);
+
+// The deadline to go on with: `now` once more than half a second behind,
+// so a long stall restarts the schedule instead of being made up.
+double resyncDeadline(double deadline, double now, double frequency);
+
+// Runs frames until host.running is 0. The period comes from host.frameRate
+// once, at the start. Runs no frame when host.running is already 0.
+void runFrameLoop();

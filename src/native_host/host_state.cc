@@ -1,0 +1,11 @@
+#include "native_host/host_state.h"
+
+#include <new>
+
+NativeHost host;
+
+void resetHostState() {
+  // Rebuilt in place: the state is too large to copy through the stack.
+  host.~NativeHost();
+  new (&host) NativeHost();
+}

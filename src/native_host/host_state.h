@@ -1,0 +1,99 @@
+// The process-wide state of native_host: one instance, `host`, shared by every
+// file of the program. Everything runs on one thread, so nothing is locked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "contracts/libretro.h"
+#include "platform/platform.h"
+
+// How every byte leaves the process. writeAll in the program; unit tests put a
+// recorder here to see the exact bytes.
+typedef bool (*StreamWriteFn)(FileHandle h, const void* data, size_t size);
+
+// The core exports still called after start-up.
+struct CoreCalls {
+  void (*run)() = nullptr;
+  void (*reset)() = nullptr;
+  void (*unloadGame)() = nullptr;
+  void (*deinit)() = nullptr;
+};
+
+constexpr size_t kLineBufferSize = 8192;  // a line and its LF fit in 8191 bytes
+
+struct ReaderState {
+  char lineBuffer[kLineBufferSize] = {};
+  uint32_t lineLength = 0;
+  // Set after a line outgrew lineBuffer: bytes are dropped up to its LF.
+  bool discarding = false;
+};
+
+struct InputState {
+  // Written by the command reader.
+  int32_t pendingDx = 0;
+  int32_t pendingDy = 0;
+  int32_t pendingWheel = 0;
+  int32_t mouseButtons = 0;
+  int32_t pointerX = 0;
+  int32_t pointerY = 0;
+  uint8_t pointerInside = 0;
+  uint8_t pointerPressed = 0;
+  uint32_t mouseLineCount = 0;
+  uint8_t keyState[65536] = {};
+  // Written by the input callbacks.
+  int32_t frameDx = 0;
+  int32_t frameDy = 0;
+  int32_t frameWheel = 0;
+  uint32_t pollCount = 0;
+  bool mouseQueried = false;
+  bool pointerQueried = false;
+  bool analogFallbackLogged = false;
+  uint64_t queryLogged[8] = {};  // per device type, the ids already reported
+};
+
+// Converted rows gather here and go out in one write per block, so a frame
+// costs a few system calls and memory stays the same whatever its height.
+// It holds at least one row of the widest frame (8192 * 4 bytes).
+constexpr size_t kVideoStagingSize = 64 * 1024;
+
+constexpr int32_t kSampleBufferValues = 2048;
+
+struct NativeHost {
+  FileHandle packetOut;
+  FileHandle logOut;
+  FileHandle commandIn;
+  StreamWriteFn write = writeAll;
+
+  // Copies of the arguments; the core may keep these pointers until exit.
+  std::string corePath;
+  std::string systemDir;
+  std::string saveDir;
+  std::string assetsDir;
+  std::string playlistDir;
+  std::string userName = "KESTO";
+
+  double frameRate = 60.0;
+  double sampleRate = 48000.0;
+  int running = 1;
+  int isScummVM = 0;
+  unsigned pixelFormat = 0;
+  RetroKeyboardEventFn keyboardCallback = nullptr;
+  CoreCalls core;
+
+  uint32_t envCallCounts[256] = {};
+
+  int16_t sampleBuffer[kSampleBufferValues] = {};
+  int32_t sampleCount = 0;
+
+  uint8_t videoStaging[kVideoStagingSize];
+
+  ReaderState reader;
+  InputState input;
+};
+
+extern NativeHost host;
+
+// Puts `host` back to its start values (unit tests run many cases in one process).
+void resetHostState();

@@ -1,0 +1,20 @@
+// The input callbacks: the poll fixes the motion of the M lines read so far,
+// the state callback answers from it. The first device the core reads picks
+// the input mode: the physical mouse, or for cores that never read the mouse
+// (ScummVM excepted) the analog fallback after nine polls; pointer queries
+// are answered alongside either.
+#pragma once
+
+#include <cstdint>
+
+// The input poll callback: runs the command reader, counts the poll and fixes
+// the pending motion for the queries that follow.
+void onInputPoll();
+
+// The input state callback. Only the low 8 bits of `device` count; `port` is
+// ignored. Writes INPUT_QUERY / INPUT_MODE log lines the first time each
+// applies.
+int16_t onInputState(unsigned port, unsigned device, unsigned index, unsigned id);
+
+// The analog stick value for one frame's mouse motion: v * 8192, saturated.
+int16_t analogFromMotion(int32_t v);

@@ -1,0 +1,210 @@
+#include "native_host/startup.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "contracts/libretro.h"
+#include "contracts/native_status.h"
+#include "native_host/audio.h"
+#include "native_host/environment.h"
+#include "native_host/frame_loop.h"
+#include "native_host/host_state.h"
+#include "native_host/input.h"
+#include "native_host/log.h"
+#include "native_host/status.h"
+#include "native_host/video.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Looked up in this order; every one is required.
+enum Export {
+  kSetEnvironment,
+  kSetVideoRefresh,
+  kSetAudioSample,
+  kSetAudioSampleBatch,
+  kSetInputPoll,
+  kSetInputState,
+  kSetControllerPortDevice,
+  kInit,
+  kDeinit,
+  kApiVersion,
+  kGetSystemInfo,
+  kGetSystemAvInfo,
+  kLoadGame,
+  kUnloadGame,
+  kRun,
+  kReset,
+  kExportCount
+};
+
+constexpr const char* kExportNames[kExportCount] = {
+    "retro_set_environment",  "retro_set_video_refresh",
+    "retro_set_audio_sample", "retro_set_audio_sample_batch",
+    "retro_set_input_poll",   "retro_set_input_state",
+    "retro_set_controller_port_device",
+    "retro_init",             "retro_deinit",
+    "retro_api_version",      "retro_get_system_info",
+    "retro_get_system_av_info",
+    "retro_load_game",        "retro_unload_game",
+    "retro_run",              "retro_reset",
+};
+
+template <typename Fn>
+Fn as(void* symbol) {
+  return reinterpret_cast<Fn>(symbol);
+}
+
+// Looks one export up; a missing one is named in the log and reported.
+void* bindExport(const Library& library, const char* name) {
+  std::string err;
+  void* symbol = findSymbol(library, name, &err);
+  if (symbol == nullptr) {
+    logLine(name);
+    sendError("Export Libretro manquant");
+  }
+  return symbol;
+}
+
+// A flag byte from the core counts when it is not zero, whatever its value.
+const char* flagText(const bool* flag) {
+  uint8_t byte;
+  memcpy(&byte, flag, 1);
+  return byte != 0 ? "1" : "0";
+}
+
+std::string textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+void logSystemInfo(const RetroSystemInfo& info) {
+  logLine("SYSTEM_INFO_BEGIN");
+  logLine("library_name=" + textOrEmpty(info.library_name));
+  logLine("library_version=" + textOrEmpty(info.library_version));
+  logLine("valid_extensions=" + textOrEmpty(info.valid_extensions));
+  logLine(std::string("need_fullpath=") + flagText(&info.need_fullpath) +
+          " block_extract=" + flagText(&info.block_extract));
+  logLine("SYSTEM_INFO_END");
+}
+
+}  // namespace
+
+int runNativeHost(int argc, char** argv) {
+  // Packets get a private handle; whatever else writes to standard output
+  // (the core, its libraries) goes to the null device.
+  host.packetOut = detachStdout();
+  host.logOut = stderrHandle();
+  host.commandIn = stdinHandle();
+
+  std::vector<std::string> args;
+  std::vector<bool> badUtf16;
+  if (!commandLineArgs(argc, argv, &args, &badUtf16) || args.size() < 7) {
+    sendError("Arguments du moteur KESTO invalides");
+    return 2;
+  }
+  logLine("HOST_BUILD=preview12-retromouse-reentry-resync-large-covers");
+  sendStage("startup", "Demarrage du moteur KESTO natif...");
+
+  for (size_t i = 1; i <= 6; ++i) {
+    if (i < badUtf16.size() && badUtf16[i]) {
+      sendError("Conversion de chemin impossible");
+      return 2;
+    }
+  }
+  host.corePath = args[1];
+  host.systemDir = args[3];
+  host.saveDir = args[4];
+  host.assetsDir = args[5];
+  host.playlistDir = args[6];
+  const std::string contentPath = args[2];
+
+  sendStage("load-library", "Chargement du core Libretro natif...");
+  Library library;
+  std::string err;
+  if (!loadLibrary(args[1], &library, &err)) {
+    sendError("Impossible de charger le core Libretro");
+    logLine("KESTO_STAGE=load-library");
+    return 3;
+  }
+
+  sendStage("bind-api", "Connexion native a l API Libretro...");
+  void* symbols[kExportCount];
+  bool missing = false;
+  for (int i = 0; i < kExportCount; ++i) {
+    // Every lookup is made, so each missing export is named.
+    symbols[i] = bindExport(library, kExportNames[i]);
+    missing = missing || symbols[i] == nullptr;
+  }
+  if (missing) {
+    freeLibrary(&library);
+    return 4;
+  }
+  host.core.run = as<void (*)()>(symbols[kRun]);
+  host.core.reset = as<void (*)()>(symbols[kReset]);
+  host.core.unloadGame = as<void (*)()>(symbols[kUnloadGame]);
+  host.core.deinit = as<void (*)()>(symbols[kDeinit]);
+
+  as<void (*)(RetroEnvironmentFn)>(symbols[kSetEnvironment])(onEnvironment);
+  as<void (*)(RetroVideoRefreshFn)>(symbols[kSetVideoRefresh])(onVideoRefresh);
+  as<void (*)(RetroAudioSampleFn)>(symbols[kSetAudioSample])(onAudioSample);
+  as<void (*)(RetroAudioSampleBatchFn)>(symbols[kSetAudioSampleBatch])(onAudioSampleBatch);
+  as<void (*)(RetroInputPollFn)>(symbols[kSetInputPoll])(onInputPoll);
+  as<void (*)(RetroInputStateFn)>(symbols[kSetInputState])(onInputState);
+
+  sendStage("system-info", "Lecture des informations du core...");
+  RetroSystemInfo info;
+  memset(&info, 0, sizeof info);
+  as<void (*)(RetroSystemInfo*)>(symbols[kGetSystemInfo])(&info);
+  host.isScummVM = info.library_name != nullptr && strcmp(info.library_name, "ScummVM") == 0;
+  unsigned apiVersion = as<unsigned (*)()>(symbols[kApiVersion])();
+  sendCoreStatus(info.library_name, info.library_version, apiVersion);
+  logSystemInfo(info);
+
+  sendStage("core-init", "Initialisation native du core...");
+  as<void (*)()>(symbols[kInit])();
+
+  if (host.isScummVM) {
+    sendStage("input-device", "Activation des entrees ScummVM...");
+    as<void (*)(unsigned, unsigned)>(symbols[kSetControllerPortDevice])(0, RETRO_DEVICE_JOYPAD);
+    logLine("CONTROLLER_PORT port=0 device=RETRO_DEVICE_JOYPAD(1) ; CORE_OPTION "
+            "scummvm_pointer_device=mouse ; INPUT=RETRO_DEVICE_MOUSE ; "
+            "REENTRY_SYNC=frontend-relative-delta");
+  }
+
+  // The core reads the content itself, from its path, whatever need_fullpath says.
+  RetroGameInfo game;
+  memset(&game, 0, sizeof game);
+  game.path = contentPath.c_str();
+  logLine("CONTENT_BEGIN");
+  logLine("path=" + contentPath);
+  logLine("CONTENT_END");
+
+  sendStage("load-content", "Detection et chargement du jeu...");
+  bool loaded = as<bool (*)(const RetroGameInfo*)>(symbols[kLoadGame])(&game);
+  logLine(loaded ? "LOAD_CONTENT_RETURN=1" : "LOAD_CONTENT_RETURN=0");
+  if (!loaded) {
+    sendError("Le core a refuse le contenu");
+    logLine("KESTO_STAGE=load-content");
+    host.core.deinit();
+    freeLibrary(&library);
+    return 5;
+  }
+
+  RetroSystemAvInfo av;
+  memset(&av, 0, sizeof av);
+  as<void (*)(RetroSystemAvInfo*)>(symbols[kGetSystemAvInfo])(&av);
+  if (av.timing.fps > 1.0) host.frameRate = av.timing.fps;
+  if (av.timing.sample_rate > 1000.0) host.sampleRate = av.timing.sample_rate;
+  sendGeometryStatus("av", av.geometry.base_width, av.geometry.base_height,
+                     av.geometry.aspect_ratio);
+  sendStatusText(kNativeRunningStatus);
+
+  runFrameLoop();
+
+  flushGatheredSamples();
+  host.core.unloadGame();
+  host.core.deinit();
+  freeLibrary(&library);
+  sendStatusText(kNativeStoppedStatus);
+  return 0;
+}

@@ -1,0 +1,36 @@
+#include "native_host/status.h"
+
+#include <cstring>
+
+#include "contracts/native_status.h"
+#include "contracts/packet.h"
+#include "native_host/host_state.h"
+#include "native_host/log.h"
+
+void sendStatusText(std::string_view text) {
+  // Header and text in one write when the text is short, which all of ours are.
+  uint8_t joined[1024];
+  encodePacketHeader(joined, PacketKind::kStatus, text.size());
+  if (kPacketHeaderSize + text.size() <= sizeof joined) {
+    memcpy(joined + kPacketHeaderSize, text.data(), text.size());
+    host.write(host.packetOut, joined, kPacketHeaderSize + text.size());
+    return;
+  }
+  host.write(host.packetOut, joined, kPacketHeaderSize);
+  host.write(host.packetOut, text.data(), text.size());
+}
+
+void sendError(std::string_view text) { sendStatusText(nativeErrorStatus(text)); }
+
+void sendStage(std::string_view name, std::string_view text) {
+  sendStatusText(nativeStageStatus(name, text));
+  logLine(name);
+}
+
+void sendGeometryStatus(std::string_view state, uint32_t width, uint32_t height, float aspect) {
+  sendStatusText(nativeGeometryStatus(state, width, height, aspect));
+}
+
+void sendCoreStatus(const char* name, const char* version, unsigned apiVersion) {
+  sendStatusText(nativeCoreStatus(name, version, apiVersion));
+}

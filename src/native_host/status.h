@@ -1,0 +1,20 @@
+// Status messages to the launcher: one kind-3 packet each on host.packetOut.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Sends `text` as a status packet: header, then the text.
+void sendStatusText(std::string_view text);
+
+// {"state":"error",...} with `text` as the message.
+void sendError(std::string_view text);
+
+// {"state":"stage",...}, then the stage name alone as a log line.
+void sendStage(std::string_view name, std::string_view text);
+
+// The "av" or "geometry" message.
+void sendGeometryStatus(std::string_view state, uint32_t width, uint32_t height, float aspect);
+
+// The "core" message with the core's identity.
+void sendCoreStatus(const char* name, const char* version, unsigned apiVersion);

@@ -1,0 +1,309 @@
+// The platform layer on POSIX systems (Linux first).
+
+#include "platform/platform.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// strerror_r comes in two flavours: GNU returns the text, XSI fills the buffer.
+[[maybe_unused]] const char* pickErrorText(const char* returned, const char*) { return returned; }
+[[maybe_unused]] const char* pickErrorText(int, const char* buffer) { return buffer; }
+
+// The system's description of errno value `code`.
+std::string systemText(int code) {
+  char buffer[256] = {};
+  return pickErrorText(strerror_r(code, buffer, sizeof buffer), buffer);
+}
+
+// Fills *err with "<operation> <path>: <system text>" and returns false.
+bool fail(std::string* err, const char* operation, const std::string& path, int code) {
+  if (err) *err = std::string(operation) + " " + path + ": " + systemText(code);
+  return false;
+}
+
+int fd(FileHandle h) { return static_cast<int>(h.value); }
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t nanosOf(const timespec& ts) {
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+// ---- Process ------------------------------------------------------------------
+
+void initProcess() {
+  signal(SIGPIPE, SIG_IGN);
+}
+
+bool commandLineArgs(int argc, char** argv, std::vector<std::string>* args,
+                     std::vector<bool>* badUtf16) {
+  args->assign(argv, argv + argc);
+  badUtf16->assign(args->size(), false);
+  return true;
+}
+
+// ---- Standard streams -----------------------------------------------------------
+
+FileHandle stdinHandle() { return {STDIN_FILENO}; }
+FileHandle stdoutHandle() { return {STDOUT_FILENO}; }
+FileHandle stderrHandle() { return {STDERR_FILENO}; }
+
+FileHandle detachStdout() {
+  // Close-on-exec: a process the core starts must not inherit the stream.
+  int saved = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (saved < 0) return stdoutHandle();
+  int nul = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nul < 0) {
+    close(saved);
+    return stdoutHandle();
+  }
+  // Keeps the stdio buffer in step with the descriptor it is about to lose.
+  fflush(stdout);
+  if (dup2(nul, STDOUT_FILENO) < 0) {
+    close(nul);
+    close(saved);
+    return stdoutHandle();
+  }
+  close(nul);
+  return {saved};
+}
+
+bool writeAll(FileHandle h, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = write(fd(h), p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+long long readSome(FileHandle h, void* buffer, size_t capacity) {
+  for (;;) {
+    ssize_t n = read(fd(h), buffer, capacity);
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 ? -1 : n;
+  }
+}
+
+long long bytesWaiting(FileHandle h) {
+  struct stat st;
+  if (fstat(fd(h), &st) != 0) return -1;
+  if (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode)) return -1;
+  int count = 0;
+  if (ioctl(fd(h), FIONREAD, &count) != 0) return -1;
+  if (count > 0) return count;
+
+  // Nothing buffered: poll tells an idle writer from a closed one.
+  pollfd p = {fd(h), POLLIN, 0};
+  int ready = poll(&p, 1, 0);
+  if (ready < 0) return errno == EINTR ? 0 : -1;
+  if (ready == 0) return 0;
+  if (p.revents & (POLLERR | POLLNVAL)) return -1;
+  if (p.revents & POLLIN) {
+    // Bytes may have arrived since the count; if not, readable means end.
+    if (ioctl(fd(h), FIONREAD, &count) != 0) return -1;
+    return count > 0 ? count : -1;
+  }
+  return (p.revents & POLLHUP) ? -1 : 0;
+}
+
+bool growPipeBuffer(FileHandle h, size_t bytes) {
+#ifdef F_SETPIPE_SZ
+  struct stat st;
+  if (fstat(fd(h), &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
+  if (bytes > 0x7fffffff) return false;
+  int got = fcntl(fd(h), F_SETPIPE_SZ, static_cast<int>(bytes));
+  return got >= 0 && static_cast<size_t>(got) >= bytes;
+#else
+  return false;
+#endif
+}
+
+// ---- Shared libraries -------------------------------------------------------------
+
+bool loadLibrary(const std::string& path, Library* lib, std::string* err) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* text = dlerror();
+    if (err) *err = "Failed to load " + path + ": " + (text ? text : "unknown error");
+    return false;
+  }
+  lib->handle = handle;
+  lib->path = path;
+  return true;
+}
+
+void* findSymbol(const Library& lib, const char* name, std::string* err) {
+  dlerror();  // clears an older error so the one read below is ours
+  void* address = dlsym(lib.handle, name);
+  if (address) return address;
+  const char* text = dlerror();
+  if (err) {
+    *err = std::string("Failed to find ") + name + " procedure in " + lib.path + ": " +
+           (text ? text : "symbol has no address");
+  }
+  return nullptr;
+}
+
+void freeLibrary(Library* lib) {
+  // Nothing useful can follow a failed unload; the handle is gone either way.
+  if (lib->handle) dlclose(lib->handle);
+  lib->handle = nullptr;
+  lib->path.clear();
+}
+
+// ---- Time -----------------------------------------------------------------------------
+
+int64_t monotonicNanos() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return nanosOf(ts);
+}
+
+void sleepUntil(int64_t deadline) {
+  if (deadline <= monotonicNanos()) return;
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(deadline / 1000000000);
+  ts.tv_nsec = static_cast<long>(deadline % 1000000000);
+  // An absolute deadline makes a restart after a signal exact.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+void sleepMillis(uint32_t ms) {
+  sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000);
+}
+
+// ---- Files ---------------------------------------------------------------------------
+
+bool createDirectories(const std::string& path, std::string* err) {
+  if (isDirectory(path)) return true;
+  // Creates each prefix that ends before a '/', then the whole path.
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    if (path[i - 1] == '/') continue;  // repeated or trailing separator
+    std::string prefix = path.substr(0, i);
+    if (mkdir(prefix.c_str(), 0755) == 0) continue;
+    int code = errno;
+    if (isDirectory(prefix)) continue;
+    // A file in the way: the next component reports it as "Not a directory".
+    if (code == EEXIST && i < path.size()) continue;
+    return fail(err, "mkdir", prefix, code);
+  }
+  if (path.empty()) return fail(err, "mkdir", path, ENOENT);
+  return true;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
+  int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return fail(err, "open", path, errno);
+
+  auto readInto = [file](uint8_t* buffer, size_t capacity) {
+    ssize_t n;
+    do {
+      n = read(file, buffer, capacity);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  };
+  int code = 0;
+  try {
+    data->clear();
+    struct stat st;
+    if (fstat(file, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      if (static_cast<unsigned long long>(st.st_size) > data->max_size()) throw std::bad_alloc();
+      data->resize(static_cast<size_t>(st.st_size));
+    }
+    // The size found above goes straight into place.
+    size_t used = 0;
+    bool atEnd = false;
+    while (used < data->size()) {
+      ssize_t n = readInto(data->data() + used, data->size() - used);
+      if (n < 0) code = errno;
+      if (n <= 0) {
+        atEnd = true;
+        break;
+      }
+      used += static_cast<size_t>(n);
+    }
+    data->resize(used);
+    // Then on to the end, for a file that grew or has no size (a pipe).
+    uint8_t chunk[65536];
+    while (!atEnd) {
+      ssize_t n = readInto(chunk, sizeof chunk);
+      if (n < 0) code = errno;
+      if (n <= 0) break;
+      data->insert(data->end(), chunk, chunk + n);
+    }
+  } catch (const std::bad_alloc&) {
+    code = ENOMEM;
+  } catch (const std::length_error&) {
+    code = ENOMEM;
+  }
+  close(file);
+  if (code != 0) {
+    data->clear();
+    data->shrink_to_fit();
+    return fail(err, "read", path, code);
+  }
+  return true;
+}
+
+bool replaceFile(const std::string& path, const void* data, size_t size, std::string* err) {
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int file = -1;
+  for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
+    temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    file = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0 && errno != EEXIST) break;
+  }
+  if (file < 0) return fail(err, "open", path, errno);
+
+  const char* operation = nullptr;
+  int code = 0;
+  errno = 0;
+  if (!writeAll({file}, data, size)) {
+    operation = "write";
+    code = errno != 0 ? errno : EIO;  // a write that took nothing set no errno
+  } else if (fsync(file) != 0) {
+    operation = "write";
+    code = errno;
+  }
+  if (close(file) != 0 && !operation) {
+    operation = "close";
+    code = errno;
+  }
+  // The rename makes the new bytes visible, so its failure counts as "close".
+  if (!operation && rename(temp.c_str(), path.c_str()) != 0) {
+    operation = "close";
+    code = errno;
+  }
+  if (operation) {
+    unlink(temp.c_str());  // best effort: the error that matters is already known
+    return fail(err, operation, path, code);
+  }
+  return true;
+}

@@ -1,0 +1,427 @@
+// The platform layer on 64-bit Windows. Texts are UTF-8 everywhere else;
+// they become UTF-16 right at each system call and come back as UTF-8.
+
+#include "platform/platform.h"
+
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include <atomic>
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+// Older SDK headers lack it; older systems refuse it (see threadTimer).
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace {
+
+// UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
+std::string toUtf8(const wchar_t* text, size_t length) {
+  if (length == 0) return std::string();
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr,
+                              nullptr);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// UTF-8 to UTF-16. Invalid UTF-8 becomes U+FFFD.
+std::wstring toWide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+// The system's message for error `code`: US English where the system has it,
+// else its default language, without the trailing line break.
+std::string systemText(DWORD code) {
+  const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                      FORMAT_MESSAGE_IGNORE_INSERTS;
+  wchar_t* message = nullptr;
+  DWORD n = FormatMessageW(flags, nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                           reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  if (n == 0) {
+    n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  }
+  std::string text;
+  if (n != 0 && message) text = toUtf8(message, n);
+  if (message) LocalFree(message);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  if (text.empty()) text = "winapi error #" + std::to_string(code);
+  return text;
+}
+
+// Fills *err with "<operation> <path>: <system text>" and returns false.
+bool fail(std::string* err, const char* operation, const std::string& path, DWORD code) {
+  if (err) *err = std::string(operation) + " " + path + ": " + systemText(code);
+  return false;
+}
+
+HANDLE handleOf(FileHandle h) { return reinterpret_cast<HANDLE>(h.value); }
+
+FileHandle fileHandle(HANDLE h) {
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return FileHandle{};
+  return {reinterpret_cast<intptr_t>(h)};
+}
+
+bool isDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Length of the part of `path` that names a root and is never created:
+// "C:\", "C:", "\", "\\server\share\", "\\?\C:\", "\\?\UNC\server\share\".
+size_t rootLength(const std::string& path) {
+  size_t start = 0;
+  if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) && path[2] == '?' &&
+      isSeparator(path[3])) {
+    start = 4;
+    if (path.compare(4, 4, "UNC\\") == 0 || path.compare(4, 4, "UNC/") == 0) start = 8;
+    else if (path.size() >= 6 && path[5] == ':') return path.size() > 6 ? 7 : 6;
+    else return 4;
+  } else if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+    start = 2;
+  } else {
+    if (path.size() >= 2 && path[1] == ':') {
+      return path.size() >= 3 && isSeparator(path[2]) ? 3 : 2;
+    }
+    return !path.empty() && isSeparator(path[0]) ? 1 : 0;
+  }
+  // A network root: server and share, then the separator behind them.
+  size_t i = start;
+  for (int parts = 0; parts < 2 && i < path.size(); ++parts) {
+    while (i < path.size() && !isSeparator(path[i])) ++i;
+    if (i < path.size()) ++i;
+  }
+  return i;
+}
+
+// The frame thread's waiting timer, made on its first sleep and kept for the
+// thread's life. High resolution where the system grants it; elsewhere a plain
+// timer, which the raised timer resolution makes precise to about 1 ms.
+HANDLE threadTimer() {
+  thread_local HANDLE timer = nullptr;
+  thread_local bool tried = false;
+  if (!tried) {
+    tried = true;
+    timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                   TIMER_ALL_ACCESS);
+    if (!timer) timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  }
+  return timer;
+}
+
+}  // namespace
+
+// ---- Process ------------------------------------------------------------------
+
+void initProcess() {
+  timeBeginPeriod(1);
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+}
+
+bool commandLineArgs(int, char**, std::vector<std::string>* args, std::vector<bool>* badUtf16) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return false;
+  args->clear();
+  badUtf16->clear();
+  for (int i = 0; i < count; ++i) {
+    int length = static_cast<int>(wcslen(wide[i]));
+    // The strict conversion refuses lone surrogates; the plain one below then
+    // puts U+FFFD in their place.
+    bool bad = length > 0 && WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[i], length,
+                                                 nullptr, 0, nullptr, nullptr) == 0;
+    args->push_back(toUtf8(wide[i], static_cast<size_t>(length)));
+    badUtf16->push_back(bad);
+  }
+  LocalFree(wide);
+  return true;
+}
+
+// ---- Standard streams -----------------------------------------------------------
+
+FileHandle stdinHandle() { return fileHandle(GetStdHandle(STD_INPUT_HANDLE)); }
+FileHandle stdoutHandle() { return fileHandle(GetStdHandle(STD_OUTPUT_HANDLE)); }
+FileHandle stderrHandle() { return fileHandle(GetStdHandle(STD_ERROR_HANDLE)); }
+
+FileHandle detachStdout() {
+  HANDLE original = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (original == nullptr || original == INVALID_HANDLE_VALUE) return FileHandle{};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (nul == INVALID_HANDLE_VALUE) return fileHandle(original);
+  // Not inheritable: a process the core starts must not get the stream.
+  HANDLE process = GetCurrentProcess();
+  HANDLE saved = nullptr;
+  if (!DuplicateHandle(process, original, process, &saved, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    CloseHandle(nul);
+    return fileHandle(original);
+  }
+  SetStdHandle(STD_OUTPUT_HANDLE, nul);
+
+  // The C runtime keeps its own descriptor 1, shared with any core built
+  // against the same runtime. Replacing it closes the runtime's copy of the
+  // original handle (ours was duplicated above) and points descriptor 1 and
+  // the stdout stream at the null device.
+  fflush(stdout);
+  HANDLE forRuntime = nullptr;
+  if (DuplicateHandle(process, nul, process, &forRuntime, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(forRuntime), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+      CloseHandle(forRuntime);
+    } else if (descriptor != 1) {
+      _dup2(descriptor, 1);
+      _close(descriptor);
+    }
+  }
+  // The runtime may have installed its own duplicate; either one is the NUL
+  // device. Ours stays open for the life of the process.
+  SetStdHandle(STD_OUTPUT_HANDLE, nul);
+  return fileHandle(saved);
+}
+
+bool writeAll(FileHandle h, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(handleOf(h), p, chunk, &written, nullptr) || written == 0) return false;
+    p += written;
+    size -= written;
+  }
+  return true;
+}
+
+long long readSome(FileHandle h, void* buffer, size_t capacity) {
+  DWORD chunk = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
+  DWORD got = 0;
+  if (!ReadFile(handleOf(h), buffer, chunk, &got, nullptr)) {
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return got;
+}
+
+long long bytesWaiting(FileHandle h) {
+  if (GetFileType(handleOf(h)) != FILE_TYPE_PIPE) return -1;
+  DWORD available = 0;
+  if (!PeekNamedPipe(handleOf(h), nullptr, 0, nullptr, &available, nullptr)) return -1;
+  return available;
+}
+
+bool growPipeBuffer(FileHandle, size_t) {
+  return false;  // a pipe's size is fixed by whoever created it
+}
+
+// ---- Shared libraries -------------------------------------------------------------
+
+bool loadLibrary(const std::string& path, Library* lib, std::string* err) {
+  // No message box for a broken or missing DLL: this process has no window.
+  DWORD previousMode = 0;
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
+  HMODULE module = LoadLibraryW(toWide(path).c_str());
+  DWORD code = GetLastError();
+  SetThreadErrorMode(previousMode, nullptr);
+  if (!module) {
+    if (err) *err = "Failed to load " + path + ": " + systemText(code);
+    return false;
+  }
+  lib->handle = reinterpret_cast<void*>(module);
+  lib->path = path;
+  return true;
+}
+
+void* findSymbol(const Library& lib, const char* name, std::string* err) {
+  FARPROC address = GetProcAddress(static_cast<HMODULE>(lib.handle), name);
+  if (address) return reinterpret_cast<void*>(address);
+  if (err) {
+    *err = std::string("Failed to find ") + name + " procedure in " + lib.path + ": " +
+           systemText(GetLastError());
+  }
+  return nullptr;
+}
+
+void freeLibrary(Library* lib) {
+  // Nothing useful can follow a failed unload; the handle is gone either way.
+  if (lib->handle) FreeLibrary(static_cast<HMODULE>(lib->handle));
+  lib->handle = nullptr;
+  lib->path.clear();
+}
+
+// ---- Time -----------------------------------------------------------------------------
+
+int64_t monotonicNanos() {
+  static const int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<int64_t>(f.QuadPart);
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  // Whole seconds and the remainder apart, so ticks * 1e9 never overflows.
+  int64_t ticks = now.QuadPart;
+  return ticks / frequency * 1000000000 + ticks % frequency * 1000000000 / frequency;
+}
+
+void sleepUntil(int64_t deadline) {
+  HANDLE timer = threadTimer();
+  for (;;) {
+    int64_t remaining = deadline - monotonicNanos();
+    if (remaining <= 0) return;
+    if (!timer) {
+      Sleep(static_cast<DWORD>((remaining + 999999) / 1000000));
+      continue;
+    }
+    // A negative due time is relative, in units of 100 ns.
+    LARGE_INTEGER due;
+    due.QuadPart = -((remaining + 99) / 100);
+    if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+      Sleep(static_cast<DWORD>((remaining + 999999) / 1000000));
+      continue;
+    }
+    WaitForSingleObject(timer, INFINITE);
+  }
+}
+
+void sleepMillis(uint32_t ms) {
+  sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000);
+}
+
+// ---- Files ---------------------------------------------------------------------------
+
+bool createDirectories(const std::string& path, std::string* err) {
+  if (isDirectory(path)) return true;
+  size_t root = rootLength(path);
+  // A drive or share that is not there cannot be made here.
+  if (root >= path.size()) return fail(err, "mkdir", path, ERROR_PATH_NOT_FOUND);
+  // Creates each prefix that ends before a separator, then the whole path.
+  for (size_t i = root + 1; i <= path.size(); ++i) {
+    if (i < path.size() && !isSeparator(path[i])) continue;
+    if (isSeparator(path[i - 1])) continue;  // repeated or trailing separator
+    std::string prefix = path.substr(0, i);
+    if (CreateDirectoryW(toWide(prefix).c_str(), nullptr)) continue;
+    DWORD code = GetLastError();
+    if (isDirectory(prefix)) continue;
+    // A file in the way: the next component reports the path as not found.
+    if (code == ERROR_ALREADY_EXISTS && i < path.size()) continue;
+    return fail(err, "mkdir", prefix, code);
+  }
+  return true;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
+  HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fail(err, "open", path, GetLastError());
+
+  // ReadFile takes at most 4 GiB at a time; larger files come in pieces.
+  auto readInto = [file](uint8_t* buffer, size_t capacity, DWORD* code) -> size_t {
+    DWORD chunk = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, chunk, &got, nullptr)) {
+      DWORD error = GetLastError();
+      if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) *code = error;
+      return 0;
+    }
+    return got;
+  };
+  DWORD code = 0;
+  try {
+    data->clear();
+    LARGE_INTEGER size;
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+      if (static_cast<unsigned long long>(size.QuadPart) > data->max_size()) throw std::bad_alloc();
+      data->resize(static_cast<size_t>(size.QuadPart));
+    }
+    // The size found above goes straight into place.
+    size_t used = 0;
+    bool atEnd = false;
+    while (used < data->size()) {
+      size_t n = readInto(data->data() + used, data->size() - used, &code);
+      if (n == 0) {
+        atEnd = true;
+        break;
+      }
+      used += n;
+    }
+    data->resize(used);
+    // Then on to the end, for a file that grew or has no size (a pipe).
+    uint8_t chunk[65536];
+    while (!atEnd) {
+      size_t n = readInto(chunk, sizeof chunk, &code);
+      if (n == 0) break;
+      data->insert(data->end(), chunk, chunk + n);
+    }
+  } catch (const std::bad_alloc&) {
+    code = ERROR_NOT_ENOUGH_MEMORY;
+  } catch (const std::length_error&) {
+    code = ERROR_NOT_ENOUGH_MEMORY;
+  }
+  CloseHandle(file);
+  if (code != 0) {
+    data->clear();
+    data->shrink_to_fit();
+    return fail(err, "read", path, code);
+  }
+  return true;
+}
+
+bool replaceFile(const std::string& path, const void* data, size_t size, std::string* err) {
+  static std::atomic<unsigned> counter{0};
+  std::wstring temp;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD code = 0;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = toWide(path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
+                  std::to_string(counter++));
+    file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    code = GetLastError();
+    if (file == INVALID_HANDLE_VALUE && code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+      break;
+    }
+  }
+  if (file == INVALID_HANDLE_VALUE) return fail(err, "open", path, code);
+
+  const char* operation = nullptr;
+  SetLastError(0);
+  if (!writeAll(fileHandle(file), data, size)) {
+    operation = "write";
+    code = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
+  } else if (!FlushFileBuffers(file)) {
+    operation = "write";
+    code = GetLastError();
+  }
+  if (!CloseHandle(file) && !operation) {
+    operation = "close";
+    code = GetLastError();
+  }
+  // The rename makes the new bytes visible, so its failure counts as "close".
+  if (!operation && !MoveFileExW(temp.c_str(), toWide(path).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    operation = "close";
+    code = GetLastError();
+  }
+  if (operation) {
+    DeleteFileW(temp.c_str());  // best effort: the error that matters is already known
+    return fail(err, operation, path, code);
+  }
+  return true;
+}

@@ -1,0 +1,67 @@
+// native_host with its standard error closed by the launcher: the log is
+// lost, everything else is the same.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "native_support.h"
+
+namespace {
+
+const char kScript[] =
+    "init env GET_LOG_INTERFACE log\n"
+    "every log 1 \"frame\\n\"\n"
+    "every eprint \"core text\\n\"\n"
+    "every env GET_VARIABLE var scummvm_mouse_speed\n"
+    "every video 4 3\n"
+    "every sample 1 2\n"
+    "every input 0 2 0 0\n"
+    "frame 30 env SHUTDOWN null\n";
+
+TEST(NativeStreams, ClosedStandardErrorChangesNothingElse) {
+  NativeBox box;
+  HostResult open = runHost(nativeLaunch(box, kScript), "", kWaitMs);
+  ASSERT_EQ(open.exitCode, 0);
+  ASSERT_NE(open.stderrText.find("CORELOG level=1 | frame\n"), std::string::npos);
+
+  // The same run by hand, with the reading end of standard error closed at once.
+  NativeBox closedBox;
+  HostLaunch launch = nativeLaunch(closedBox, kScript);
+  ChildProcess child;
+  std::string err;
+  ASSERT_TRUE(spawnChild(launch.program, launch.args, launch.env, &child, &err)) << err;
+  closePipe(&child.stderrPipe);
+  PacketDecoder decoder;
+  std::vector<DecodedPacket> packets;
+  std::thread reader([&] {
+    char buffer[65536];
+    long long n;
+    while ((n = readPipe(child.stdoutPipe, buffer, sizeof buffer)) > 0) {
+      decodePackets(&decoder, buffer, size_t(n), &packets);
+    }
+  });
+  int exitCode = -1;
+  bool exited = waitChild(&child, kWaitMs, &exitCode);
+  if (!exited) {
+    killChild(&child);
+    waitChild(&child, kWaitMs, &exitCode);
+  }
+  reader.join();
+  closePipe(&child.stdinPipe);
+  closePipe(&child.stdoutPipe);
+  releaseChild(&child);
+  EXPECT_TRUE(exited);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(finishDecoding(&decoder)) << decoder.error;
+
+  // Same script, same bytes: native status texts hold no paths.
+  ASSERT_EQ(packets.size(), open.packets.size());
+  for (size_t i = 0; i < packets.size(); ++i) {
+    EXPECT_EQ(packets[i].kind, open.packets[i].kind) << i;
+    EXPECT_EQ(packets[i].payload, open.packets[i].payload) << i;
+  }
+  EXPECT_EQ(withPrefix(recordOf(closedBox), "retro_run ").size(), 30u);
+  EXPECT_EQ(withPrefix(recordOf(closedBox), "input ").size(), 30u);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "harness.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct HostProcess {
+  ChildProcess child;
+  std::thread stdoutReader;
+  std::thread stderrReader;
+
+  std::mutex mutex;  // guards everything below
+  std::condition_variable changed;
+  PacketDecoder decoder;
+  std::vector<DecodedPacket> packets;
+  uint64_t stdoutBytes = 0;
+  bool stdoutEnded = false;
+  std::string stderrText;
+};
+
+namespace {
+
+void readStdout(HostProcess* host) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    long long n = readPipe(host->child.stdoutPipe, buffer.data(), buffer.size());
+    std::lock_guard<std::mutex> lock(host->mutex);
+    if (n <= 0) {
+      host->stdoutEnded = true;
+      host->changed.notify_all();
+      return;
+    }
+    host->stdoutBytes += uint64_t(n);
+    // A broken stream keeps its error; the bytes are still drained.
+    decodePackets(&host->decoder, buffer.data(), size_t(n), &host->packets);
+    host->changed.notify_all();
+  }
+}
+
+void readStderr(HostProcess* host) {
+  char buffer[4096];
+  for (;;) {
+    long long n = readPipe(host->child.stderrPipe, buffer, sizeof buffer);
+    if (n <= 0) return;
+    std::lock_guard<std::mutex> lock(host->mutex);
+    host->stderrText.append(buffer, size_t(n));
+  }
+}
+
+}  // namespace
+
+HostProcess* startHost(const HostLaunch& launch, std::string* err) {
+  auto host = std::make_unique<HostProcess>();
+  if (!spawnChild(launch.program, launch.args, launch.env, &host->child, err)) return nullptr;
+  host->stdoutReader = std::thread(readStdout, host.get());
+  host->stderrReader = std::thread(readStderr, host.get());
+  return host.release();
+}
+
+bool sendInput(HostProcess* host, const std::string& bytes, int timeoutMs) {
+  if (bytes.empty()) return true;
+  intptr_t pipe = host->child.stdinPipe;
+  if (pipe == kNoHandle) return false;
+  std::packaged_task<bool()> task([pipe, &bytes] { return writePipe(pipe, bytes.data(), bytes.size()); });
+  std::future<bool> written = task.get_future();
+  std::thread writer(std::move(task));
+  if (written.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
+    killChild(&host->child);  // unblocks the write
+    writer.join();
+    return false;
+  }
+  writer.join();
+  return written.get();
+}
+
+void closeInput(HostProcess* host) { closePipe(&host->child.stdinPipe); }
+
+bool waitForStatus(HostProcess* host, const std::string& state, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(host->mutex);
+  size_t seen = 0;
+  auto found = [&] {
+    for (; seen < host->packets.size(); ++seen) {
+      const DecodedPacket& p = host->packets[seen];
+      if (p.kind == 3 && statusState(p.statusText()) == state) return true;
+    }
+    return host->stdoutEnded;
+  };
+  host->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), found);
+  return seen < host->packets.size();
+}
+
+std::vector<std::string> statusesSoFar(HostProcess* host) {
+  std::lock_guard<std::mutex> lock(host->mutex);
+  return statusTexts(host->packets);
+}
+
+HostResult finishHost(HostProcess* host, int timeoutMs) {
+  HostResult result;
+  closeInput(host);
+  result.exited = waitChild(&host->child, timeoutMs, &result.exitCode);
+  if (!result.exited) {
+    result.timedOut = true;
+    killChild(&host->child);
+    int ignored = 0;
+    waitChild(&host->child, 10000, &ignored);  // reap; the result already says timed out
+  }
+  // The pipes end with the process, so the readers end too.
+  host->stdoutReader.join();
+  host->stderrReader.join();
+  finishDecoding(&host->decoder);
+  result.streamError = host->decoder.error;
+  result.packets = std::move(host->packets);
+  result.stdoutBytes = host->stdoutBytes;
+  result.stderrText = std::move(host->stderrText);
+  releaseChild(&host->child);
+  delete host;
+  return result;
+}
+
+HostResult runHost(const HostLaunch& launch, const std::string& input, int timeoutMs) {
+  std::string err;
+  HostProcess* host = startHost(launch, &err);
+  if (!host) {
+    HostResult failed;
+    failed.launchError = err;
+    return failed;
+  }
+  sendInput(host, input, timeoutMs);
+  return finishHost(host, timeoutMs);
+}

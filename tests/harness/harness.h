@@ -1,0 +1,95 @@
+// End-to-end harness: starts a host program through real pipes, feeds its
+// standard input, reads standard output and standard error on threads of their
+// own (so the host never blocks on a full pipe), decodes the packet stream and
+// collects the exit code. Every wait takes a timeout; a host still running at
+// the end of its timeout is killed and reported as timed out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decoder/packet_decoder.h"
+#include "process.h"
+
+struct HostLaunch {
+  std::string program;            // full path of the executable
+  std::vector<std::string> args;  // after the program name
+  EnvVars env;                    // added to the inherited environment
+};
+
+struct HostResult {
+  std::string launchError;  // non-empty when the program could not be started
+  bool exited = false;
+  bool timedOut = false;  // killed by the harness
+  int exitCode = -1;
+  std::string stderrText;
+  std::vector<DecodedPacket> packets;
+  uint64_t stdoutBytes = 0;
+  std::string streamError;  // non-empty when stdout was not a clean packet stream
+};
+
+struct HostProcess;
+
+// Starts the host. Null with *err when it cannot be started.
+HostProcess* startHost(const HostLaunch& launch, std::string* err);
+
+// Writes bytes to the host's standard input. False when the host stopped
+// reading; a write still blocked after timeoutMs kills the host.
+bool sendInput(HostProcess* host, const std::string& bytes, int timeoutMs);
+
+// Closes the host's standard input.
+void closeInput(HostProcess* host);
+
+// Waits until a status packet whose "state" is `state` has arrived (counting
+// those already there). False after timeoutMs or once stdout ended without it.
+bool waitForStatus(HostProcess* host, const std::string& state, int timeoutMs);
+
+// The status texts received so far.
+std::vector<std::string> statusesSoFar(HostProcess* host);
+
+// Closes standard input, waits up to timeoutMs for the exit (killing the host
+// after that), collects everything and frees `host`.
+HostResult finishHost(HostProcess* host, int timeoutMs);
+
+// startHost + sendInput + finishHost in one.
+HostResult runHost(const HostLaunch& launch, const std::string& input, int timeoutMs);
+
+// ---- Reading results ------------------------------------------------------------------
+
+// The payload texts of the status packets (kind 3), in order.
+std::vector<std::string> statusTexts(const std::vector<DecodedPacket>& packets);
+
+// The value of the "state" key of a status text; empty when there is none.
+std::string statusState(const std::string& json);
+
+// The "state" values of all status packets, in order.
+std::vector<std::string> statusStates(const std::vector<DecodedPacket>& packets);
+
+size_t countPackets(const std::vector<DecodedPacket>& packets, uint8_t kind);
+
+// ---- Files and paths -------------------------------------------------------------------
+
+// The directory holding the test executable, and with it the hosts and cores.
+std::string binaryDir();
+std::string joinPath(const std::string& dir, const std::string& name);
+std::string programPath(const std::string& name);      // adds ".exe" on Windows
+std::string sharedLibraryPath(const std::string& name);  // adds ".so" / ".dll"
+
+// A fresh directory under the system's temporary directory, removed with its
+// contents when the value goes out of scope.
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+};
+
+bool makeDirectories(const std::string& path);
+bool pathExists(const std::string& path);
+bool writeTextFile(const std::string& path, const std::string& text);
+bool readTextFile(const std::string& path, std::string* text);
+
+// The lines of a text file without their LF; empty when it cannot be read.
+std::vector<std::string> readLines(const std::string& path);

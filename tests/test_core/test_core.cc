@@ -1,0 +1,418 @@
+// A libretro core for the tests: whatever a host asks of it and whatever it
+// does to the host is set by a script (KESTO_TEST_CORE_SCRIPT) and written to
+// a record file (KESTO_TEST_CORE_RECORD), one line per observation.
+//
+// Build variants leave exports out with KESTO_NO_RESET, KESTO_NO_CONTROLLER_PORT,
+// KESTO_NO_SERIALIZE (all three save-state exports), KESTO_NO_UNSERIALIZE,
+// KESTO_NO_RUN and KESTO_NO_API_VERSION.
+#include <cstring>
+
+#include "contracts/libretro.h"
+#include "environment_call.h"
+#include "script.h"
+#include "test_core.h"
+
+namespace {
+
+bool loaded = false;
+Script script;
+int64_t startMicros = 0;
+uint64_t hostThread = 0;
+
+RetroEnvironmentFn environmentFn = nullptr;
+RetroVideoRefreshFn videoRefreshFn = nullptr;
+RetroAudioSampleFn audioSampleFn = nullptr;
+RetroAudioSampleBatchFn audioSampleBatchFn = nullptr;
+RetroInputPollFn inputPollFn = nullptr;
+RetroInputStateFn inputStateFn = nullptr;
+
+uint64_t runCount = 0;   // retro_run calls so far
+uint64_t gameFrame = 0;  // the emulated frame counter: saved and restored with states
+bool insideRun = false;
+
+void scriptError(int line, const std::string& what) {
+  std::string text = "script_error line " + std::to_string(line) + ": " + what;
+  recordLine(text);
+  fprintf(stderr, "test_core: %s\n", text.c_str());
+  fflush(stderr);
+}
+
+// Loads the script at the first entry point the host calls.
+void ensureLoaded() {
+  if (loaded) return;
+  loaded = true;
+  startMicros = nowMicros();
+  hostThread = currentThreadId();
+  std::string path = readEnvVar("KESTO_TEST_CORE_SCRIPT");
+  std::string text;
+  bool readOk = path.empty() || readFileText(path, &text);
+  parseScript(text, &script);
+  std::string recordPath = readEnvVar("KESTO_TEST_CORE_RECORD");
+  openRecord(recordPath.empty() ? script.recordPath : recordPath);
+  if (!readOk) scriptError(0, "cannot read " + path);
+  for (const std::string& e : script.errors) {
+    recordLine("script_error " + e);
+    fprintf(stderr, "test_core: script_error %s\n", e.c_str());
+    fflush(stderr);
+  }
+}
+
+// Every entry point and callback is expected on the thread of the first call.
+void enter(const std::string& line) {
+  ensureLoaded();
+  if (currentThreadId() != hostThread) recordLine("wrong_thread " + line);
+  recordLine(line);
+}
+
+// An export; no host may call one while retro_run is still running.
+void enterExport(const std::string& line) {
+  if (insideRun) recordLine("reentered " + line);
+  enter(line);
+}
+
+std::string elapsed() { return "t=" + std::to_string(nowMicros() - startMicros); }
+
+// A frame: `video W H [pitch P] [bpp 2|4] [fill V]`, `video null W H`, `video hw W H`.
+void doVideo(const Action& a) {
+  if (!videoRefreshFn) return recordLine("video unavailable");
+  uint64_t w = 0, h = 0;
+  if (a.args[0].text == "null" || a.args[0].text == "hw") {
+    if (a.args.size() != 3 || !parseU64(a.args[1].text, &w) || !parseU64(a.args[2].text, &h)) {
+      return scriptError(a.line, "video null|hw W H");
+    }
+    const void* data = a.args[0].text == "null" ? nullptr : retroHwFrameMarker();
+    videoRefreshFn(data, unsigned(w), unsigned(h), 0);
+    return;
+  }
+  uint64_t bpp = 4, pitch = 0, fill = 0;
+  bool hasPitch = false, hasFill = false;
+  if (!parseU64(a.args[0].text, &w) || !parseU64(a.args[1].text, &h)) {
+    return scriptError(a.line, "video W H");
+  }
+  for (size_t i = 2; i + 1 < a.args.size(); i += 2) {
+    const std::string& key = a.args[i].text;
+    uint64_t v = 0;
+    if (!parseU64(a.args[i + 1].text, &v)) return scriptError(a.line, "bad number");
+    if (key == "pitch") {
+      pitch = v;
+      hasPitch = true;
+    } else if (key == "bpp" && (v == 2 || v == 4)) {
+      bpp = v;
+    } else if (key == "fill") {
+      fill = v;
+      hasFill = true;
+    } else {
+      return scriptError(a.line, "video option " + key);
+    }
+  }
+  if (a.args.size() % 2 != 0) return scriptError(a.line, "video option without value");
+  if (!hasPitch) pitch = w * bpp;
+  // Spare bytes past each row's pixels are 0xEE: a host that reads them shows it.
+  std::vector<uint8_t> pixels(size_t(h * pitch) + 1, 0xEE);
+  for (uint64_t y = 0; y < h; ++y) {
+    for (uint64_t x = 0; x < w; ++x) {
+      uint64_t at = y * pitch + x * bpp;
+      if (at + bpp > h * pitch) break;
+      uint8_t* p = &pixels[size_t(at)];
+      if (bpp == 4) {
+        uint32_t v = hasFill ? uint32_t(fill)
+                             : (0x5Au << 24) | uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 |
+                                   uint32_t(runCount & 255);
+        p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
+      } else {
+        uint16_t v = hasFill ? uint16_t(fill)
+                             : uint16_t((x & 31) << 11 | (y & 63) << 5 | (runCount & 31));
+        p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
+      }
+    }
+  }
+  videoRefreshFn(pixels.data(), unsigned(w), unsigned(h), size_t(pitch));
+}
+
+void doBatch(const Action& a) {
+  if (!audioSampleBatchFn) return recordLine("batch unavailable");
+  uint64_t frames = 0;
+  if (!parseU64(a.args[0].text, &frames)) return scriptError(a.line, "batch N [null]");
+  bool null = a.args.size() == 2 && a.args[1].text == "null";
+  if (a.args.size() == 2 && !null) return scriptError(a.line, "batch N [null]");
+  std::vector<int16_t> samples;
+  if (!null) {
+    samples.resize(size_t(frames) * 2 + 2);
+    for (uint64_t i = 0; i < frames; ++i) {
+      samples[size_t(2 * i)] = int16_t(i & 0x7FFF);
+      samples[size_t(2 * i + 1)] = int16_t(-int32_t(i & 0x7FFF));
+    }
+  }
+  size_t taken = audioSampleBatchFn(null ? nullptr : samples.data(), size_t(frames));
+  recordLine("batch frames=" + std::to_string(frames) + " -> " + std::to_string(taken));
+}
+
+void doInput(const Action& a) {
+  uint64_t v[4];
+  for (int i = 0; i < 4; ++i) {
+    if (!parseU64(a.args[size_t(i)].text, &v[i])) return scriptError(a.line, "input P D I ID");
+  }
+  if (!inputStateFn) return recordLine("input unavailable");
+  int16_t answer = inputStateFn(unsigned(v[0]), unsigned(v[1]), unsigned(v[2]), unsigned(v[3]));
+  recordLine("input port=" + std::to_string(v[0]) + " device=" + std::to_string(v[1]) +
+             " index=" + std::to_string(v[2]) + " id=" + std::to_string(v[3]) + " -> " +
+             std::to_string(answer));
+}
+
+void perform(const Action& a) {
+  const std::string& verb = a.verb;
+  if (verb == "env") {
+    std::string err;
+    if (!environmentFn) {
+      recordLine("env unavailable");
+    } else if (!callEnvironment(environmentFn, a.args, &err)) {
+      scriptError(a.line, err);
+    }
+  } else if (verb == "video") {
+    doVideo(a);
+  } else if (verb == "sample") {
+    int64_t l = 0, r = 0;
+    if (!parseI64(a.args[0].text, &l) || !parseI64(a.args[1].text, &r)) {
+      return scriptError(a.line, "sample L R");
+    }
+    if (audioSampleFn) audioSampleFn(int16_t(l), int16_t(r));
+  } else if (verb == "batch") {
+    doBatch(a);
+  } else if (verb == "input") {
+    doInput(a);
+  } else if (verb == "print") {
+    printf("%s", a.args[0].text.c_str());
+    fflush(stdout);
+  } else if (verb == "rawprint") {
+    rawWriteStdout(a.args[0].text);
+  } else if (verb == "eprint") {
+    fprintf(stderr, "%s", a.args[0].text.c_str());
+    fflush(stderr);
+  } else if (verb == "sleep") {
+    uint64_t ms = 0;
+    if (!parseU64(a.args[0].text, &ms)) return scriptError(a.line, "sleep MS");
+    sleepMillis(uint32_t(ms));
+    recordLine("slept ms=" + std::to_string(ms) + " " + elapsed());
+  } else if (verb == "log") {
+    int64_t level = 0;
+    if (!parseI64(a.args[0].text, &level)) return scriptError(a.line, "log LEVEL TEXT");
+    RetroLogPrintfFn fn = environmentLogFunction();
+    if (!fn) return recordLine("log unavailable");
+    // Extra arguments, so that a host that does expand the format reads valid ones.
+    fn(int(level), a.args[1].isNull ? nullptr : a.args[1].text.c_str(), "ARG", 42);
+    recordLine("log level=" + std::to_string(level));
+  } else if (verb == "strings") {
+    recordReceivedStrings();
+  }
+}
+
+void runActions(Moment moment) {
+  for (const Action& a : script.actions) {
+    bool due = a.moment == moment;
+    if (moment == Moment::kFrame) {
+      due = a.moment == Moment::kEvery || (a.moment == Moment::kFrame && a.frame == runCount);
+    }
+    if (due) perform(a);
+  }
+}
+
+const char* textOf(const Token& t) { return t.isNull ? nullptr : t.text.c_str(); }
+
+void keyboardEvent(bool down, unsigned keycode, uint32_t character, uint16_t modifiers) {
+  enter("keyboard down=" + std::to_string(down ? 1 : 0) + " keycode=" + std::to_string(keycode) +
+        " character=" + std::to_string(character) + " modifiers=" + std::to_string(modifiers) +
+        " in_run=" + std::to_string(insideRun ? 1 : 0));
+}
+
+}  // namespace
+
+RetroKeyboardEventFn coreKeyboardFunction() { return keyboardEvent; }
+
+// ---- Exports ---------------------------------------------------------------------------
+
+KESTO_EXPORT void retro_set_environment(RetroEnvironmentFn fn) {
+  enterExport("retro_set_environment");
+  environmentFn = fn;
+  runActions(Moment::kSetEnvironment);
+}
+
+KESTO_EXPORT void retro_set_video_refresh(RetroVideoRefreshFn fn) {
+  enterExport("retro_set_video_refresh");
+  videoRefreshFn = fn;
+}
+
+KESTO_EXPORT void retro_set_audio_sample(RetroAudioSampleFn fn) {
+  enterExport("retro_set_audio_sample");
+  audioSampleFn = fn;
+}
+
+KESTO_EXPORT void retro_set_audio_sample_batch(RetroAudioSampleBatchFn fn) {
+  enterExport("retro_set_audio_sample_batch");
+  audioSampleBatchFn = fn;
+}
+
+KESTO_EXPORT void retro_set_input_poll(RetroInputPollFn fn) {
+  enterExport("retro_set_input_poll");
+  inputPollFn = fn;
+}
+
+KESTO_EXPORT void retro_set_input_state(RetroInputStateFn fn) {
+  enterExport("retro_set_input_state");
+  inputStateFn = fn;
+}
+
+KESTO_EXPORT void retro_init(void) {
+  enterExport("retro_init");
+  runActions(Moment::kInit);
+}
+
+KESTO_EXPORT void retro_deinit(void) {
+  enterExport("retro_deinit");
+  runActions(Moment::kDeinit);
+}
+
+#if !defined(KESTO_NO_API_VERSION)
+KESTO_EXPORT unsigned retro_api_version(void) {
+  enterExport("retro_api_version");
+  return script.apiVersion;
+}
+#endif
+
+KESTO_EXPORT void retro_get_system_info(RetroSystemInfo* info) {
+  enterExport("retro_get_system_info");
+  info->library_name = textOf(script.libraryName);
+  info->library_version = textOf(script.libraryVersion);
+  info->valid_extensions = textOf(script.validExtensions);
+  info->need_fullpath = script.needFullpath;
+  info->block_extract = script.blockExtract;
+  runActions(Moment::kSystemInfo);
+}
+
+KESTO_EXPORT void retro_get_system_av_info(RetroSystemAvInfo* info) {
+  enterExport("retro_get_system_av_info");
+  runActions(Moment::kAvInfo);
+  info->geometry.base_width = script.baseWidth;
+  info->geometry.base_height = script.baseHeight;
+  info->geometry.max_width = script.baseWidth;
+  info->geometry.max_height = script.baseHeight;
+  info->geometry.aspect_ratio = script.aspect;
+  info->timing.fps = script.fps;
+  info->timing.sample_rate = script.sampleRate;
+}
+
+#if !defined(KESTO_NO_CONTROLLER_PORT)
+KESTO_EXPORT void retro_set_controller_port_device(unsigned port, unsigned device) {
+  enterExport("retro_set_controller_port_device port=" + std::to_string(port) +
+        " device=" + std::to_string(device));
+}
+#endif
+
+#if !defined(KESTO_NO_RESET)
+KESTO_EXPORT void retro_reset(void) {
+  enterExport("retro_reset");
+  runActions(Moment::kReset);
+}
+#endif
+
+#if !defined(KESTO_NO_RUN)
+KESTO_EXPORT void retro_run(void) {
+  ++runCount;
+  enterExport("retro_run " + std::to_string(runCount) + " " + elapsed());
+  insideRun = true;
+  if (script.poll && inputPollFn) inputPollFn();
+  runActions(Moment::kFrame);
+  ++gameFrame;
+  insideRun = false;
+}
+#endif
+
+#if !defined(KESTO_NO_SERIALIZE)
+// The state: the game frame (8 bytes, little-endian), then bytes (i * 7 + 3).
+static void writeState(uint8_t* out, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    out[i] = i < 8 ? uint8_t(gameFrame >> (8 * i)) : uint8_t(i * 7 + 3);
+  }
+}
+
+KESTO_EXPORT size_t retro_serialize_size(void) {
+  enterExport("retro_serialize_size -> " + std::to_string(script.stateSize));
+  return size_t(script.stateSize);
+}
+
+KESTO_EXPORT bool retro_serialize(void* data, size_t size) {
+  ensureLoaded();
+  bool ok = script.serializeOk && data != nullptr;
+  if (ok) writeState(static_cast<uint8_t*>(data), size);
+  enterExport("retro_serialize size=" + std::to_string(size) + " game=" + std::to_string(gameFrame) +
+        " -> " + (ok ? "true" : "false"));
+  return ok;
+}
+#endif
+
+#if !defined(KESTO_NO_SERIALIZE) && !defined(KESTO_NO_UNSERIALIZE)
+KESTO_EXPORT bool retro_unserialize(const void* data, size_t size) {
+  ensureLoaded();
+  const uint8_t* in = static_cast<const uint8_t*>(data);
+  std::string why;
+  if (!script.unserializeOk) why = " (refused)";
+  else if (!in || size != script.stateSize) why = " (size)";
+  for (size_t i = 8; why.empty() && i < size; ++i) {
+    if (in[i] != uint8_t(i * 7 + 3)) why = " (pattern)";
+  }
+  if (why.empty()) {
+    uint64_t frame = 0;
+    for (size_t i = 0; i < 8 && i < size; ++i) frame |= uint64_t(in[i]) << (8 * i);
+    gameFrame = frame;
+  }
+  enterExport("retro_unserialize size=" + std::to_string(size) + " -> " +
+        (why.empty() ? "true game=" + std::to_string(gameFrame) : "false" + why));
+  return why.empty();
+}
+#endif
+
+KESTO_EXPORT bool retro_load_game(const RetroGameInfo* game) {
+  std::string line = "retro_load_game";
+  if (!game) {
+    line += " (null)";
+  } else {
+    line += " path=" + (game->path ? quoted(game->path) : std::string("(null)"));
+    line += std::string(" data=") + (game->data ? "set" : "null");
+    line += " size=" + std::to_string(game->size);
+    line += " meta=" + (game->meta ? quoted(game->meta) : std::string("null"));
+  }
+  enterExport(line);
+  runActions(Moment::kLoadGame);
+  return script.loadResult;
+}
+
+KESTO_EXPORT void retro_unload_game(void) {
+  enterExport("retro_unload_game");
+  runActions(Moment::kUnloadGame);
+}
+
+// The rest of the published interface; no host of ours calls these.
+KESTO_EXPORT bool retro_load_game_special(unsigned type, const RetroGameInfo*, size_t count) {
+  enterExport("retro_load_game_special type=" + std::to_string(type) + " count=" + std::to_string(count));
+  return false;
+}
+
+KESTO_EXPORT void retro_cheat_reset(void) { enterExport("retro_cheat_reset"); }
+
+KESTO_EXPORT void retro_cheat_set(unsigned index, bool enabled, const char*) {
+  enterExport("retro_cheat_set index=" + std::to_string(index) + " enabled=" + (enabled ? "1" : "0"));
+}
+
+KESTO_EXPORT unsigned retro_get_region(void) {
+  enterExport("retro_get_region");
+  return 0;
+}
+
+KESTO_EXPORT void* retro_get_memory_data(unsigned id) {
+  enterExport("retro_get_memory_data id=" + std::to_string(id));
+  return nullptr;
+}
+
+KESTO_EXPORT size_t retro_get_memory_size(unsigned id) {
+  enterExport("retro_get_memory_size id=" + std::to_string(id));
+  return 0;
+}

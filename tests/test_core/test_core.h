@@ -1,0 +1,50 @@
+// The scriptable libretro test core: shared declarations of its pieces.
+// The script language is described in README.md beside this file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Exports: C linkage, visible from outside the shared library. The build
+// defines KESTO_DLL_EXPORT for Windows, where visibility attributes do nothing.
+#if defined(KESTO_DLL_EXPORT)
+#define KESTO_EXPORT extern "C" __declspec(dllexport)
+#else
+#define KESTO_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+// ---- Operating-system pieces (test_core_posix.cc / test_core_win32.cc) ----------
+
+// Value of an environment variable as UTF-8; empty when unset.
+std::string readEnvVar(const char* name);
+
+// Whole file as bytes into *out. False when it cannot be read.
+bool readFileText(const std::string& path, std::string* out);
+
+// Opens `path` (UTF-8) for appending in binary mode; null on failure.
+FILE* openAppendFile(const std::string& path);
+
+// Writes straight to the operating system's standard output handle (fd 1 on
+// POSIX, GetStdHandle(STD_OUTPUT_HANDLE) on Windows), past the C runtime.
+void rawWriteStdout(const std::string& bytes);
+
+// Monotonic microseconds from an arbitrary origin.
+int64_t nowMicros();
+
+void sleepMillis(uint32_t ms);
+
+// An id of the calling thread, equal for calls from the same thread.
+uint64_t currentThreadId();
+
+// ---- Record (record.cc) ------------------------------------------------------------
+
+// Opens the record file (appending). An empty path disables recording.
+void openRecord(const std::string& path);
+
+// Appends one line (a LF is added) and flushes, so a killed host loses nothing.
+void recordLine(const std::string& line);
+
+// `s` between double quotes, with \\ \" \n \r \t and \xHH for other control
+// bytes; bytes from 0x80 up are kept as they are (UTF-8 stays readable).
+std::string quoted(const std::string& s);

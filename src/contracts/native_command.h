@@ -12,5 +12,8 @@ struct NativeCommand {
   int32_t numbers[7] = {};  // K: keycode, down, character, modifiers; M: dx dy buttons wheel px py inside
 };
 
-// Parses one line without its LF (a CR before the LF already removed).
+// Parses one line without its LF (a CR before the LF already removed); kNone
+// for a line the language ignores. Each number is an optional '-' and digits
+// after any spaces; once a number stops at a byte other than a space, all
+// later numbers are 0, and so are missing ones.
 NativeCommand parseNativeLine(std::string_view line);

@@ -9,11 +9,14 @@
 #include <string>
 #include <string_view>
 
+// Every cut below falls between whole characters: an escape or a UTF-8
+// character that would cross the limit is left out with the rest.
+
 // {"state":"error","message":"<text>"}; the escaped text is cut after 452
-// bytes (453 when the last character needed an escape).
+// bytes (453 when the last character was a \" or \\ pair).
 std::string nativeErrorStatus(std::string_view text);
 
-// {"state":"stage","stage":"<name>","message":"<text>"}.
+// {"state":"stage","stage":"<name>","message":"<text>"}, within 511 bytes.
 std::string nativeStageStatus(std::string_view name, std::string_view text);
 
 // {"state":"<state>","width":W,"height":H[,"aspect":A]}; aspect only when it

@@ -1,8 +1,8 @@
 // native_host's status messages: hand-built JSON in a fixed key order, as
 // launchers written for it expect. Every result is valid JSON: besides the
-// backslash before " and \, control characters become \u00XX and bytes that
-// are not valid UTF-8 become \ufffd (texts that were already valid come out
-// exactly as before).
+// backslash before " and \, control characters become \u00xx and bytes that
+// are not valid UTF-8 become \ufffd, so texts that are valid UTF-8 without
+// control characters only gain those backslashes.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ std::string nativeStageStatus(std::string_view name, std::string_view text);
 
 // {"state":"<state>","width":W,"height":H[,"aspect":A]}; aspect only when it
 // is above 0.01, printed as N/1000 with three decimals, N = aspect*1000+0.5
-// in float arithmetic.
+// in float arithmetic (saturating at 4294967.295).
 std::string nativeGeometryStatus(std::string_view state, uint32_t width, uint32_t height, float aspect);
 
 // {"state":"core","message":"<identity>"}: name ("Libretro" for null), then a

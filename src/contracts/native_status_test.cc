@@ -99,6 +99,15 @@ TEST(NativeStatus, MendsTextsIntoValidJson) {
   EXPECT_EQ(nativeStageStatus("a\"b", "t"), "{\"state\":\"stage\",\"stage\":\"a\\\"b\",\"message\":\"t\"}");
 }
 
+TEST(NativeStatus, StageStaysWithinItsBuffer) {
+  const std::string status = nativeStageStatus("load-content", std::string(600, '\x01'));
+  const std::string prefix = "{\"state\":\"stage\",\"stage\":\"load-content\",\"message\":\"";
+  std::string escapes;
+  while (prefix.size() + escapes.size() + 6 + 2 <= 511) escapes += "\\u0001";
+  EXPECT_EQ(status, prefix + escapes + "\"}");
+  EXPECT_LE(status.size(), 511u);
+}
+
 // The error text is cut after 452 escaped bytes, at a whole character: only a
 // backslash pair may end one byte past the limit.
 TEST(NativeStatus, ErrorTextCutAtWholeCharacters) {

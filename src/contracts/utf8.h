@@ -1,4 +1,5 @@
-// UTF-8 helpers shared by the JSON encoder and the command grammar.
+// UTF-8 decoding and the white space set, shared by the JSON encoder and the
+// command grammar.
 #pragma once
 
 #include <cstddef>

@@ -107,8 +107,11 @@ void doVideo(const Action& a) {
   }
   if (a.args.size() % 2 != 0) return scriptError(a.line, "video option without value");
   if (!hasPitch) pitch = w * bpp;
-  // Spare bytes past each row's pixels are 0xEE: a host that reads them shows it.
-  std::vector<uint8_t> pixels(size_t(h * pitch) + 1, 0xEE);
+  // Exactly height x pitch bytes, so the sanitizers catch a host reading past
+  // them; spare bytes past each row's pixels are 0xEE, so a host showing them
+  // is seen in its output.
+  std::vector<uint8_t> pixels(size_t(h * pitch), 0xEE);
+  static uint8_t noPixels;
   for (uint64_t y = 0; y < h; ++y) {
     for (uint64_t x = 0; x < w; ++x) {
       uint64_t at = y * pitch + x * bpp;
@@ -126,7 +129,7 @@ void doVideo(const Action& a) {
       }
     }
   }
-  videoRefreshFn(pixels.data(), unsigned(w), unsigned(h), size_t(pitch));
+  videoRefreshFn(pixels.empty() ? &noPixels : pixels.data(), unsigned(w), unsigned(h), size_t(pitch));
 }
 
 void doBatch(const Action& a) {
@@ -135,15 +138,18 @@ void doBatch(const Action& a) {
   if (!parseU64(a.args[0].text, &frames)) return scriptError(a.line, "batch N [null]");
   bool null = a.args.size() == 2 && a.args[1].text == "null";
   if (a.args.size() == 2 && !null) return scriptError(a.line, "batch N [null]");
+  // Exactly the frames announced, so the sanitizers catch an over-read.
   std::vector<int16_t> samples;
+  static int16_t noSamples[2];
   if (!null) {
-    samples.resize(size_t(frames) * 2 + 2);
+    samples.resize(size_t(frames) * 2);
     for (uint64_t i = 0; i < frames; ++i) {
       samples[size_t(2 * i)] = int16_t(i & 0x7FFF);
       samples[size_t(2 * i + 1)] = int16_t(-int32_t(i & 0x7FFF));
     }
   }
-  size_t taken = audioSampleBatchFn(null ? nullptr : samples.data(), size_t(frames));
+  const int16_t* data = null ? nullptr : samples.empty() ? noSamples : samples.data();
+  size_t taken = audioSampleBatchFn(data, size_t(frames));
   recordLine("batch frames=" + std::to_string(frames) + " -> " + std::to_string(taken));
 }
 

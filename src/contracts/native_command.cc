@@ -2,8 +2,9 @@
 
 namespace {
 
-// Reads up to `count` numbers after the command letter and its space. Once a
-// number stops at a byte other than a space, the numbers after it stay 0.
+// Reads `count` numbers after the command letter and its space. No step moves
+// past a byte that is neither a space, a minus sign nor a digit, so once a
+// number stops at such a byte every later number reads 0.
 void readNumbers(std::string_view text, int32_t* numbers, int count) {
   size_t i = 0;
   for (int n = 0; n < count; ++n) {
@@ -19,7 +20,6 @@ void readNumbers(std::string_view text, int32_t* numbers, int count) {
       ++i;
     }
     numbers[n] = static_cast<int32_t>(negative ? 0u - value : value);
-    if (i < text.size() && text[i] != ' ') return;
   }
 }
 

@@ -13,7 +13,7 @@ struct NativeCommand {
 };
 
 // Parses one line without its LF (a CR before the LF already removed); kNone
-// for a line the language ignores. Each number is an optional '-' and digits
-// after any spaces; once a number stops at a byte other than a space, all
-// later numbers are 0, and so are missing ones.
+// for a line the language ignores. Each number is any spaces, an optional '-'
+// and digits; reading never moves past any other byte, so the numbers after
+// one are 0, and so are missing ones.
 NativeCommand parseNativeLine(std::string_view line);

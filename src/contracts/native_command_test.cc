@@ -50,7 +50,9 @@ TEST(NativeCommand, Numbers) {
       {"M 12x 2 3", kMouse, {12, 0, 0, 0, 0, 0, 0}},
       {"M 1\t2 3", kMouse, {1, 0, 0, 0, 0, 0, 0}},
       {"M 1 +2 3", kMouse, {1, 0, 0, 0, 0, 0, 0}},
-      {"M 1-2 3", kMouse, {1, 0, 0, 0, 0, 0, 0}},
+      // A minus sign is stepped over even right after a number.
+      {"M 1-2 3", kMouse, {1, -2, 3, 0, 0, 0, 0}},
+      {"M 1--2 3", kMouse, {1, 0, -2, 3, 0, 0, 0}},
       {"M - 4", kMouse, {0, 4, 0, 0, 0, 0, 0}},   // a lone minus is a number without digits
       {"M -0 -2147483648", kMouse, {0, INT32_MIN, 0, 0, 0, 0, 0}},
       {"K 65 1 97 0", kKey, {65, 1, 97, 0, 0, 0, 0}},

@@ -1,6 +1,8 @@
 #include "core_host/startup.h"
 
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "contracts/status_text.h"
 #include "core_host/command_reader.h"
@@ -15,6 +17,25 @@
 namespace {
 
 constexpr size_t kIdentityLimit = 512;
+
+// The content's bytes for a core that wants them in memory. The core may keep
+// the pointer for as long as the game is loaded, so they live until after
+// retro_unload_game.
+std::vector<uint8_t> gContentData;
+
+// Cores that do not need a full path expect the bytes and may refuse a path
+// alone. A file we cannot read leaves the path only: the core decides.
+void fillGameInfo(const RetroSystemInfo& info, RetroGameInfo* game) {
+  game->path = gHost.contentPath.c_str();
+  if (info.need_fullpath) return;
+  std::string err;
+  if (!readWholeFile(gHost.contentPath, &gContentData, &err)) {
+    gContentData.clear();
+    return;
+  }
+  game->data = gContentData.data();
+  game->size = gContentData.size();
+}
 
 void takeAvInfo() {
   RetroSystemAvInfo av{};
@@ -72,7 +93,7 @@ int startCore(const std::vector<std::string>& args) {
   if (api.retro_set_controller_port_device) api.retro_set_controller_port_device(0, RETRO_DEVICE_JOYPAD);
 
   RetroGameInfo game{};
-  game.path = gHost.contentPath.c_str();
+  fillGameInfo(info, &game);
   status(stageStatus(kStageLoadContent, kTextLoadContent));
   if (!api.retro_load_game(&game)) {
     status(errorStatus(kTextContentRefused));
@@ -91,6 +112,7 @@ int startCore(const std::vector<std::string>& args) {
 void shutDownCore() {
   status(messageStatus("stopped", kTextStopped));
   gHost.api.retro_unload_game();
+  gContentData = {};
   gHost.api.retro_deinit();
   freeLibrary(&gHost.library);
 }

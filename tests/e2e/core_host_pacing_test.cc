@@ -21,6 +21,7 @@ TEST(CoreHostPacing, RunsFramesAtTheCoresRate) {
     std::string script = std::string("fps ") + c.fps + "\nframe " + std::to_string(frames) +
                          " env SHUTDOWN null\n";
     HostResult r = runHost(hostLaunch(box, "core_host", script), "", kWaitMs);
+    EXPECT_EQ(r.launchError, "");
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
     std::vector<int64_t> t = runTimes(recordLines(box));
@@ -42,6 +43,7 @@ TEST(CoreHostPacing, LongStallRestartsTheSchedule) {
       "frame 10 sleep 1000\n"
       "frame 50 env SHUTDOWN null\n";
   HostResult r = runHost(hostLaunch(box, "core_host", script), "", kWaitMs);
+  EXPECT_EQ(r.launchError, "");
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0);
   std::vector<std::string> lines = recordLines(box);

@@ -376,13 +376,35 @@ KESTO_EXPORT bool retro_unserialize(const void* data, size_t size) {
 }
 #endif
 
+namespace {
+
+// The content bytes the host handed over, read again at unload: a host must
+// keep them until then.
+const void* gameData = nullptr;
+size_t gameSize = 0;
+
+// FNV-1a over the bytes, as eight hex digits: the record shows what arrived
+// without printing the content.
+std::string fnv1a(const void* data, size_t size) {
+  uint32_t h = 2166136261u;
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 16777619u;
+  char text[16];
+  snprintf(text, sizeof text, "%08x", h);
+  return text;
+}
+
+}  // namespace
+
 KESTO_EXPORT bool retro_load_game(const RetroGameInfo* game) {
   std::string line = "retro_load_game";
   if (!game) {
     line += " (null)";
   } else {
     line += " path=" + (game->path ? quoted(game->path) : std::string("(null)"));
-    line += std::string(" data=") + (game->data ? "set" : "null");
+    line += " data=" + (game->data ? "fnv1a:" + fnv1a(game->data, game->size) : std::string("null"));
+    gameData = game->data;
+    gameSize = game->size;
     line += " size=" + std::to_string(game->size);
     line += " meta=" + (game->meta ? quoted(game->meta) : std::string("null"));
   }
@@ -393,6 +415,7 @@ KESTO_EXPORT bool retro_load_game(const RetroGameInfo* game) {
 
 KESTO_EXPORT void retro_unload_game(void) {
   enterExport("retro_unload_game");
+  if (gameData) recordLine("game_data at unload fnv1a:" + fnv1a(gameData, gameSize));
   runActions(Moment::kUnloadGame);
 }
 

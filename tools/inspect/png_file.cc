@@ -1,0 +1,26 @@
+#include "png_file.h"
+
+#include "out_files.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "stb_image_write.h"
+
+namespace {
+
+void appendBytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const uint8_t* rgba, uint32_t width, uint32_t height,
+              std::string* err) {
+  std::string bytes;
+  if (width == 0 || height == 0 || width > 0x7fffffff / 4 ||
+      !stbi_write_png_to_func(appendBytes, &bytes, int(width), int(height), 4, rgba, int(width * 4))) {
+    *err = "encode " + path + ": failed";
+    return false;
+  }
+  return writeOutFile(path, bytes, err);
+}

@@ -171,10 +171,19 @@ int runNativeHost(int argc, char** argv) {
             "REENTRY_SYNC=frontend-relative-delta");
   }
 
-  // The core reads the content itself, from its path, whatever need_fullpath says.
   RetroGameInfo game;
   memset(&game, 0, sizeof game);
   game.path = contentPath.c_str();
+  // A core that does not need the full path wants the content's bytes; they
+  // live until this function returns, after retro_unload_game. When the file
+  // cannot be read, the path alone goes to the core and it decides.
+  std::vector<uint8_t> contentData;
+  std::string readError;
+  if (!info.need_fullpath && readWholeFile(contentPath, &contentData, &readError) &&
+      !contentData.empty()) {
+    game.data = contentData.data();
+    game.size = contentData.size();
+  }
   logLine("CONTENT_BEGIN");
   logLine("path=" + contentPath);
   logLine("CONTENT_END");

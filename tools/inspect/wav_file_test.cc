@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "out_files.h"
 
@@ -46,7 +47,8 @@ TEST(WavHeader, DescribesStereo16BitPcm) {
 
 // The header written first says "no data"; closing must put the real sizes in.
 TEST(WavFile, SizesArePatchedOnClose) {
-  std::string path = (std::filesystem::temp_directory_path() / "kesto-inspect-wav-test.wav").string();
+  std::u8string temp = (std::filesystem::temp_directory_path() / "kesto-inspect-wav-test.wav").u8string();
+  std::string path(temp.begin(), temp.end());
   WavFile wav;
   std::string err;
   ASSERT_TRUE(openWav(path, 22050, &wav, &err)) << err;
@@ -56,9 +58,13 @@ TEST(WavFile, SizesArePatchedOnClose) {
   appendWav(&wav, second, 1);
   ASSERT_TRUE(closeWav(&wav, &err)) << err;
 
-  std::ifstream in(pathOf(path), std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in(pathOf(path), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::error_code ec;
+  std::filesystem::remove(pathOf(path), ec);  // a leftover temporary file harms nobody
   ASSERT_EQ(bytes.size(), 44u + 12u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 44), wavHeader(22050, 12));
   EXPECT_EQ(le16(bytes, 44), 1u);

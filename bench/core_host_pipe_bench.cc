@@ -5,13 +5,20 @@
 //
 // usage: core_host_pipe_bench BIN_DIR [FRAMES] [RUNS]
 //
-// The test core draws a 1920x1080 XRGB8888 frame in every retro_run, in
-// core_host's own process. Drawing is the core's work, not the host's, so a
-// second run has the core draw the same frames with a pitch one pixel short
-// of a row, which the host refuses unread: the difference between the two
-// runs is what core_host spends per frame on converting and writing.
+// The test core hands over a 1920x1080 XRGB8888 frame in every retro_run.
+// Drawing it is the core's work, in core_host's own process, so the headline
+// run has the core draw it once and hand the same pixels over again (video
+// ... steady 1): core_host still converts and writes every frame. Two more
+// runs put that in context: the kept frame resent for NULL frames (writing
+// only), and the core drawing every frame (the whole process as it would be
+// with a core that draws).
+//
+// Where the writer and the drain run changes the cost of a pipe write far
+// more than anything else here, so every case runs twice: both pinned to one
+// CPU, and pinned to two different CPUs.
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,11 +52,21 @@ struct Run {
   unsigned long long bytes = 0;
 };
 
+// Pins `pid` (0: this process) to one CPU; best effort.
+void pin(pid_t pid, int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(pid, sizeof set, &set);
+}
+
 double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 
 // Starts argv with standard input on /dev/null and standard output on a pipe
-// that this process reads to its end; then reaps the child with its usage.
-Run runDrained(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+// that this process reads to its end on drainCpu, the child on childCpu; then
+// reaps the child with its usage.
+Run runDrained(const std::vector<std::string>& argv, const std::vector<std::string>& env, int childCpu,
+               int drainCpu) {
   Run run;
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) {
@@ -70,6 +87,7 @@ Run runDrained(const std::vector<std::string>& argv, const std::vector<std::stri
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  pin(0, childCpu);  // inherited from the start, then this side moves
   auto start = std::chrono::steady_clock::now();
   pid_t pid = -1;
   int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
@@ -80,6 +98,7 @@ Run runDrained(const std::vector<std::string>& argv, const std::vector<std::stri
     close(out[0]);
     return run;
   }
+  pin(0, drainCpu);
   std::vector<char> buffer(kBigPipe);
   for (;;) {
     ssize_t n = read(out[0], buffer.data(), buffer.size());
@@ -133,13 +152,15 @@ int main(int argc, char** argv) {
   const std::string dir = dirTemplate;
   for (const char* sub : {"/system", "/save", "/assets", "/playlist"}) mkdir((dir + sub).c_str(), 0755);
   const std::string content = dir + "/game.exe", record = dir + "/record.txt";
-  const std::string drawn = dir + "/drawn.txt", refused = dir + "/refused.txt";
-  const std::string video = "video " + std::to_string(kWidth) + " " + std::to_string(kHeight);
-  // fps 200: the shortest frame the loop allows, so it never waits.
-  const std::string common = "fps 200\nbase " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
-                             "\nframe " + std::to_string(frames) + " env SHUTDOWN null\n";
-  if (!writeFile(content, "MZ") || !writeFile(drawn, common + "every " + video + "\n") ||
-      !writeFile(refused, common + "every " + video + " pitch " + std::to_string(kWidth * 4 - 4) + "\n")) {
+  const std::string steady = dir + "/steady.txt", resent = dir + "/resent.txt";
+  const std::string drawn = dir + "/drawn.txt";
+  const std::string size = std::to_string(kWidth) + " " + std::to_string(kHeight);
+  // fps 200: the shortest frame the loop allows, so it hardly ever waits.
+  const std::string common = "fps 200\nbase " + size + "\nframe " + std::to_string(frames) +
+                             " env SHUTDOWN null\n";
+  if (!writeFile(content, "MZ") || !writeFile(steady, common + "every video " + size + " steady 1\n") ||
+      !writeFile(resent, common + "frame 1 video " + size + "\nevery video null " + size + "\n") ||
+      !writeFile(drawn, common + "every video " + size + "\n")) {
     std::fprintf(stderr, "core_host_pipe_bench: cannot write into %s\n", dir.c_str());
     return 1;
   }
@@ -154,38 +175,69 @@ int main(int argc, char** argv) {
                                     std::to_string(pipeBytes)};
   };
 
-  std::vector<double> whole, drawing, small, big;
+  // The CPUs this process may use: the first one, and a second if there is one.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  sched_getaffinity(0, sizeof allowed, &allowed);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; ++c) {
+    if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+  }
+  struct Placement {
+    const char* name;
+    int child, drain;
+  };
+  std::vector<Placement> placements = {{"one CPU", cpus[0], cpus[0]}};
+  if (cpus.size() > 1) placements.push_back({"two CPUs", cpus[1], cpus[0]});
+
+  // cases[c][p]: CPU ms per frame of case c in placement p, one per round.
+  const char* kCases[] = {"core_host, steady frame: convert + write", "core_host, kept frame resent: write only",
+                          "core_host, test core drawing every frame", "plain pipe write, 64 KiB pipe",
+                          "plain pipe write, 1 MiB pipe"};
+  constexpr size_t kSteady = 0, kBig = 4;
+  std::vector<std::vector<std::vector<double>>> ms(std::size(kCases),
+                                                   std::vector<std::vector<double>>(placements.size()));
+  const unsigned long long all = kPacketBytes * frames;
   bool ok = true;
   for (unsigned r = 0; r < runs && ok; ++r) {
-    Run a = runDrained(host, hostEnv(drawn));
-    Run b = runDrained(host, hostEnv(refused));
-    Run c = runDrained(writer(0), {});
-    Run d = runDrained(writer(kBigPipe), {});
-    ok = a.ok && b.ok && c.ok && d.ok;
-    // Every frame must have reached the drain, or the figures mean nothing.
-    if (a.bytes < kPacketBytes * frames || b.bytes >= kPacketBytes ||
-        c.bytes != kPacketBytes * frames || d.bytes != kPacketBytes * frames) {
-      std::fprintf(stderr, "core_host_pipe_bench: unexpected byte counts %llu %llu %llu %llu\n", a.bytes,
-                   b.bytes, c.bytes, d.bytes);
-      ok = false;
+    for (size_t p = 0; p < placements.size() && ok; ++p) {
+      const std::vector<std::string>* argvs[] = {&host, &host, &host, nullptr, nullptr};
+      const std::string* scripts[] = {&steady, &resent, &drawn, nullptr, nullptr};
+      for (size_t c = 0; c < std::size(kCases) && ok; ++c) {
+        std::vector<std::string> argvText = argvs[c] ? *argvs[c] : writer(c == kBig ? kBigPipe : 0);
+        Run run = runDrained(argvText, scripts[c] ? hostEnv(*scripts[c]) : std::vector<std::string>{},
+                             placements[p].child, placements[p].drain);
+        // Every frame must have reached the drain, or the figures mean nothing.
+        bool counted = argvs[c] ? run.bytes >= all : run.bytes == all;
+        if (!counted) std::fprintf(stderr, "core_host_pipe_bench: frames missing from a stream\n");
+        ok = run.ok && counted;
+        ms[c][p].push_back(run.cpuSeconds * 1e3 / frames);
+      }
     }
-    whole.push_back(a.cpuSeconds * 1e3 / frames);
-    drawing.push_back(b.cpuSeconds * 1e3 / frames);
-    small.push_back(c.cpuSeconds * 1e3 / frames);
-    big.push_back(d.cpuSeconds * 1e3 / frames);
   }
   std::filesystem::remove_all(dir);
   if (!ok) return 1;
 
-  const double hostMs = median(whole) - median(drawing);
-  const double pipeMs = median(big);
-  std::printf("%u frames of %ux%u XRGB8888 (%zu-byte packets), median of %u runs, CPU ms per frame:\n",
+  std::printf("%u frames of %ux%u XRGB8888 (%zu-byte packets), CPU ms per frame, median of %u runs;\n"
+              "writer and drain pinned to one CPU, or each to its own:\n",
               frames, kWidth, kHeight, kPacketBytes, runs);
-  std::printf("  core_host process, test core included  %8.3f\n", median(whole));
-  std::printf("  test core drawing alone (host refuses) %8.3f\n", median(drawing));
-  std::printf("  plain pipe write, 64 KiB pipe          %8.3f\n", median(small));
-  std::printf("  plain pipe write, 1 MiB pipe           %8.3f\n", median(big));
-  std::printf("core_host 1080p: %.3f ms CPU/frame, plain pipe write: %.3f ms/frame, ratio %.2f\n", hostMs,
-              pipeMs, pipeMs > 0 ? hostMs / pipeMs : 0.0);
+  std::printf("  %-42s", "");
+  for (const Placement& p : placements) std::printf(" %10s", p.name);
+  std::printf("\n");
+  for (size_t c = 0; c < std::size(kCases); ++c) {
+    std::printf("  %-42s", kCases[c]);
+    for (size_t p = 0; p < placements.size(); ++p) std::printf(" %10.3f", median(ms[c][p]));
+    std::printf("\n");
+  }
+  for (size_t p = 0; p < placements.size(); ++p) {
+    // Runs of one round ran side by side, so their ratio is steadier than the
+    // ratio of the medians when the machine's load drifts.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ms[kSteady][p].size(); ++i) {
+      ratios.push_back(ms[kBig][p][i] > 0 ? ms[kSteady][p][i] / ms[kBig][p][i] : 0);
+    }
+    std::printf("core_host 1080p: %.3f ms CPU/frame, plain pipe write: %.3f ms/frame, ratio %.2f (%s)\n",
+                median(ms[kSteady][p]), median(ms[kBig][p]), median(ratios), placements[p].name);
+  }
   return 0;
 }

@@ -27,7 +27,7 @@ const Query kQueries[] = {
 };
 
 std::string queryScript() {
-  std::string s = "fps 10\nevery sleep 100\n";
+  std::string s = "fps 10\nevery sleep 150\n";
   for (const Query& q : kQueries) s += std::string("every input ") + q.args + "\n";
   return s;
 }

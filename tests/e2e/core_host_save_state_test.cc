@@ -159,6 +159,7 @@ TEST(CoreHostSaveState, RoundTripAndFileErrors) {
   EXPECT_EQ(countPrefix(lines, "retro_unserialize size=10 -> false (size)"), 1u);
   EXPECT_EQ(countPrefix(lines, "retro_unserialize"), 2u);  // not for the failed reads
   EXPECT_EQ(leftoverTempFiles(saves), std::vector<std::string>{});
+  EXPECT_EQ(leftoverTempFiles(joinPath(saves, "a")), std::vector<std::string>{});
 }
 
 // What a core without the exports, or one that refuses, gets for a save and

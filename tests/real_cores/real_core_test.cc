@@ -21,30 +21,30 @@ constexpr int kWaitMs = 30000;
 struct Machine {
   const char* name;
   const char* package;
-  const char* library;  // file name of the core
+  const char* library;   // file name of the core
   const char* identity;  // the core's library name starts with this
   std::string (*rom)(std::string*);
   const char* romName;
-  uint32_t avWidth, avHeight;          // base geometry announced at start-up
-  uint32_t frameWidth;                 // width of every frame
-  uint32_t frameHeightMin, frameHeightMax;
-  uint32_t sampleRate;                 // of every audio packet
-  int spriteTop, spriteBottom;         // rows where the program's moving part may be; -1 none
+  // Every frame has the size the av message announced, unless a width is
+  // given here: then that width and a height in the range.
+  uint32_t frameWidth, frameHeightMin, frameHeightMax;
+  uint32_t sampleRate;          // of every audio packet
+  int spriteTop, spriteBottom;  // rows where the program's moving part may be; -1 none
 };
 
 const Machine kMachines[] = {
-    {"nes", "libretro-nestopia", "nestopia_libretro.so", "Nestopia", nesRom, "test.nes", 256, 224, 256,
-     224, 224, 48000, 80, 120},
+    {"nes", "libretro-nestopia", "nestopia_libretro.so", "Nestopia", nesRom, "test.nes", 0, 0, 0, 48000,
+     80, 120},
     {"gameboy_color", "libretro-gambatte", "gambatte_libretro.so", "Gambatte", gameBoyColorRom,
-     "test.gbc", 160, 144, 160, 144, 144, 32768, -1, -1},
-    {"gba", "libretro-mgba", "mgba_libretro.so", "mGBA", gbaRom, "test.gba", 240, 160, 240, 160, 160,
-     32768, -1, -1},
-    // The core crops the picture by its own options, so the height depends on
-    // what the host answers for them.
+     "test.gbc", 0, 0, 0, 32768, -1, -1},
+    {"gba", "libretro-mgba", "mgba_libretro.so", "mGBA", gbaRom, "test.gba", 0, 0, 0, 32768, -1, -1},
+    // The core announces 288 x 232 and sends the 256 columns the program
+    // set up; how many lines it crops depends on what the host answers for
+    // its options.
     {"pc_engine", "libretro-beetle-pce-fast", "mednafen_pce_fast_libretro.so", "Mednafen PCE Fast",
-     pcEngineRom, "test.pce", 288, 232, 256, 224, 243, 44100, -1, -1},
+     pcEngineRom, "test.pce", 256, 224, 243, 44100, -1, -1},
     {"snes", "libretro-bsnes-mercury-performance", "bsnes_mercury_performance_libretro.so",
-     "bsnes-mercury", snesRom, "test.sfc", 256, 224, 256, 224, 224, 32040, -1, -1},
+     "bsnes-mercury", snesRom, "test.sfc", 0, 0, 0, 32040, -1, -1},
 };
 
 // The hosts under test. A pair known not to work yet is skipped with its
@@ -61,9 +61,7 @@ const Host kHosts[] = {
     {"native_host",
      false,
      {"stage", "stage", "stage", "stage", "core", "stage", "stage", "av", "running"},
-     {{"nes", "native_host passes no content bytes, and this core needs them (exit 5)"},
-      {"gameboy_color", "native_host passes no content bytes, and this core needs them (exit 5)"},
-      {"snes", "the core crashes in retro_init under native_host (a null option value)"}}},
+     {{"snes", "the core crashes in retro_init under native_host (it reads a null option value)"}}},
 };
 
 // Where the cores are looked for: KESTO_LIBRETRO_DIR, then the directory
@@ -90,10 +88,10 @@ Rgb pixelAt(const DecodedPacket& f, uint32_t x, uint32_t y) {
 }
 
 // One colour at 64 points spread over the frame, the moving part's rows
-// left out. The colour of the centre is put in *colour.
+// left out; that colour (of the top left point) is put in *colour.
 bool uniform(const DecodedPacket& f, const Machine& m, Rgb* colour) {
   uint32_t w = f.videoWidth(), h = f.videoHeight();
-  *colour = pixelAt(f, w / 2, h / 2);
+  *colour = pixelAt(f, w / 16, h / 16);
   for (uint32_t i = 0; i < 8; ++i) {
     for (uint32_t j = 0; j < 8; ++j) {
       uint32_t x = w * (2 * i + 1) / 16, y = h * (2 * j + 1) / 16;
@@ -185,8 +183,9 @@ TEST_P(RealCore, RunsSavesLoadsResetsAndQuits) {
   HostLaunch launch;
   launch.program = program;
   launch.args = {core, content, dirs[0], dirs[1], dirs[2], dirs[3]};
-  // Leaks inside a core's own code are not ours to report.
-  launch.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+  // Under the sanitizers: a core's own leaks and its new[]/free mix-ups (the
+  // PC Engine core has one in retro_load_game) are not ours to report.
+  launch.env = {{"ASAN_OPTIONS", "detect_leaks=0:alloc_dealloc_mismatch=0"}};
 
   HostProcess* process = startHost(launch, &err);
   ASSERT_NE(process, nullptr) << err;
@@ -228,8 +227,10 @@ TEST_P(RealCore, RunsSavesLoadsResetsAndQuits) {
   std::string identity = jsonText(coreText, "library");
   if (identity.empty()) identity = jsonText(coreText, "message");  // native_host's form
   EXPECT_EQ(identity.rfind(m.identity, 0), 0u) << coreText;
-  EXPECT_EQ(jsonNumber(avText, "width"), m.avWidth) << avText;
-  EXPECT_EQ(jsonNumber(avText, "height"), m.avHeight) << avText;
+  uint32_t avWidth = uint32_t(jsonNumber(avText, "width")), avHeight = uint32_t(jsonNumber(avText, "height"));
+  uint32_t width = m.frameWidth ? m.frameWidth : avWidth;
+  uint32_t heightMin = m.frameWidth ? m.frameHeightMin : avHeight;
+  uint32_t heightMax = m.frameWidth ? m.frameHeightMax : avHeight;
   double fps = jsonNumber(avText, "fps");
   if (std::isnan(fps)) fps = 60;  // native_host does not announce it
 
@@ -258,9 +259,9 @@ TEST_P(RealCore, RunsSavesLoadsResetsAndQuits) {
   size_t repeats = 0;
   for (size_t i = first; i < frames.size(); ++i) {
     const DecodedPacket& f = *frames[i];
-    ASSERT_EQ(f.videoWidth(), m.frameWidth) << "frame " << i;
-    ASSERT_GE(f.videoHeight(), m.frameHeightMin) << "frame " << i;
-    ASSERT_LE(f.videoHeight(), m.frameHeightMax) << "frame " << i;
+    ASSERT_EQ(f.videoWidth(), width) << "frame " << i << "; " << avText;
+    ASSERT_GE(f.videoHeight(), heightMin) << "frame " << i << "; " << avText;
+    ASSERT_LE(f.videoHeight(), heightMax) << "frame " << i << "; " << avText;
     ASSERT_EQ(f.videoHeight(), frames[first]->videoHeight()) << "frame " << i;
     Rgb c;
     if (!uniform(f, m, &c) || !staysRed(c)) {

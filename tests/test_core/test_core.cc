@@ -6,6 +6,7 @@
 // KESTO_NO_SERIALIZE (all three save-state exports), KESTO_NO_UNSERIALIZE,
 // KESTO_NO_RUN and KESTO_NO_API_VERSION.
 #include <cstring>
+#include <map>
 
 #include "contracts/libretro.h"
 #include "environment_call.h"
@@ -85,7 +86,7 @@ void doVideo(const Action& a) {
     return;
   }
   uint64_t bpp = 4, pitch = 0, fill = 0;
-  bool hasPitch = false, hasFill = false;
+  bool hasPitch = false, hasFill = false, steady = false;
   if (!parseU64(a.args[0].text, &w) || !parseU64(a.args[1].text, &h)) {
     return scriptError(a.line, "video W H");
   }
@@ -101,17 +102,27 @@ void doVideo(const Action& a) {
     } else if (key == "fill") {
       fill = v;
       hasFill = true;
+    } else if (key == "steady") {
+      steady = v != 0;
     } else {
       return scriptError(a.line, "video option " + key);
     }
   }
   if (a.args.size() % 2 != 0) return scriptError(a.line, "video option without value");
   if (!hasPitch) pitch = w * bpp;
+  // steady 1: the frame this line drew first is handed over again, undrawn,
+  // so that a benchmark times the host rather than the core.
+  static std::map<int, std::vector<uint8_t>> steadyFrames;
+  static uint8_t noPixels;
+  if (steady && steadyFrames.count(a.line)) {
+    const std::vector<uint8_t>& kept = steadyFrames[a.line];
+    videoRefreshFn(kept.empty() ? &noPixels : kept.data(), unsigned(w), unsigned(h), size_t(pitch));
+    return;
+  }
   // Exactly height x pitch bytes, so the sanitizers catch a host reading past
   // them; spare bytes past each row's pixels are 0xEE, so a host showing them
   // is seen in its output.
   std::vector<uint8_t> pixels(size_t(h * pitch), 0xEE);
-  static uint8_t noPixels;
   for (uint64_t y = 0; y < h; ++y) {
     for (uint64_t x = 0; x < w; ++x) {
       uint64_t at = y * pitch + x * bpp;
@@ -130,6 +141,7 @@ void doVideo(const Action& a) {
     }
   }
   videoRefreshFn(pixels.empty() ? &noPixels : pixels.data(), unsigned(w), unsigned(h), size_t(pitch));
+  if (steady) steadyFrames[a.line] = std::move(pixels);
 }
 
 void doBatch(const Action& a) {

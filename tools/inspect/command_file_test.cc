@@ -10,7 +10,7 @@ TEST(CommandFile, ReadsTimedLinesInTimeOrder) {
       "\n"
       "500 M 5 5 1 0 10 10 1\n"
       "  100\tK 97 1 97 0  \r\n"
-      "500 STATE_SAVE /tmp/a b.state\n"
+      "500 STATE_SAVE saves/a b.state\n"
       "0 RESET";
   std::vector<TimedCommand> commands;
   std::string err;
@@ -22,7 +22,7 @@ TEST(CommandFile, ReadsTimedLinesInTimeOrder) {
                      {0, "RESET"},
                      {100, "K 97 1 97 0"},
                      {500, "M 5 5 1 0 10 10 1"},
-                     {500, "STATE_SAVE /tmp/a b.state"},
+                     {500, "STATE_SAVE saves/a b.state"},
                  }));
 }
 

@@ -4,82 +4,19 @@
 // messages as JSON lines, and a summary.
 #include <cstdio>
 #include <fstream>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "command_file.h"
-#include "contact_sheet.h"
 #include "decoder/packet_decoder.h"
 #include "options.h"
 #include "out_files.h"
+#include "outputs.h"
 #include "platform/platform.h"
-#include "png_file.h"
 #include "run_host.h"
 #include "stream_report.h"
-#include "wav_file.h"
 
 namespace {
-
-constexpr uint32_t kSheetGap = 4;
-
-// Everything written while the stream goes by.
-struct Outputs {
-  const InspectOptions* options = nullptr;
-  StreamReport report;
-  SheetSampler sheet;
-  std::map<uint32_t, std::unique_ptr<WavFile>> wavs;  // by sample rate
-  std::ofstream statusFile;
-  std::vector<std::string> written;  // files, for the closing list
-  std::vector<std::string> problems;
-};
-
-std::string outPath(const Outputs& o, const std::string& name) {
-  return joinOutPath(o.options->outDir, name);
-}
-
-void takeFrame(Outputs* o, const DecodedPacket& p) {
-  uint64_t index = o->report.frames - 1;
-  uint32_t w = p.videoWidth(), h = p.videoHeight();
-  std::string err;
-  if (o->options->pngEvery && index % o->options->pngEvery == 0) {
-    char name[40];
-    std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(index));
-    std::string path = outPath(*o, name);
-    if (writePng(path, p.videoPixels(), w, h, &err)) {
-      o->written.push_back(path);
-    } else {
-      o->problems.push_back(err);
-    }
-  }
-  if (o->options->sheetFrames == 0) return;
-  SheetFrame frame{index, w, h, std::vector<uint8_t>(p.videoPixels(), p.videoPixels() + size_t(w) * h * 4)};
-  if (sheetWants(o->sheet, index)) sheetKeep(&o->sheet, frame);
-  o->sheet.last = std::move(frame);
-  o->sheet.hasLast = true;
-}
-
-void takeAudio(Outputs* o, const DecodedPacket& p) {
-  uint32_t rate = p.audioRate();
-  std::unique_ptr<WavFile>& wav = o->wavs[rate];
-  if (!wav) {
-    wav = std::make_unique<WavFile>();
-    std::string err;
-    if (!openWav(outPath(*o, "audio-" + std::to_string(rate) + ".wav"), rate, wav.get(), &err)) {
-      o->problems.push_back(err);
-    }
-  }
-  appendWav(wav.get(), p.payload.data() + 8, p.audioFrames());
-}
-
-void take(Outputs* o, const DecodedPacket& p, double ms) {
-  uint64_t framesBefore = o->report.frames;
-  notePacket(&o->report, p, ms);
-  if (p.kind == 1) takeFrame(o, p);
-  if (p.kind == 2) takeAudio(o, p);
-  if (p.kind == 3) o->statusFile << statusJsonLine(p, ms, framesBefore) << std::flush;
-}
 
 void showProgress(const Outputs& o, double ms, bool last) {
   if (o.options->quiet) return;
@@ -109,29 +46,6 @@ long long readSource(Source* s, std::vector<uint8_t>* buffer) {
   return readSome(stdinHandle(), buffer->data(), buffer->size());
 }
 
-void finishOutputs(Outputs* o) {
-  std::string err;
-  for (auto& [rate, wav] : o->wavs) {
-    if (closeWav(wav.get(), &err)) {
-      o->written.push_back(wav->path);
-    } else {
-      o->problems.push_back(err);
-    }
-  }
-  std::vector<const SheetFrame*> picks = sheetPicks(o->sheet);
-  if (!picks.empty()) {
-    uint32_t cellW = o->options->cellWidth, cellH = o->options->cellWidth * 3 / 4;
-    SheetLayout layout;
-    std::vector<uint8_t> sheet = renderSheet(picks, cellW, cellH, kSheetGap, &layout);
-    std::string path = outPath(*o, "contact-sheet.png");
-    if (writePng(path, sheet.data(), layout.width, layout.height, &err)) {
-      o->written.push_back(path);
-    } else {
-      o->problems.push_back(err);
-    }
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,12 +72,8 @@ int main(int argc, char** argv) {
   }
 
   Outputs o;
-  o.options = &options;
-  o.sheet.limit = options.sheetFrames;
-  std::string statusPath = joinOutPath(options.outDir, "status.jsonl");
-  o.statusFile.open(pathOf(statusPath), std::ios::binary | std::ios::trunc);
-  if (!o.statusFile) {
-    std::fprintf(stderr, "kesto_inspect: open %s: failed\n", statusPath.c_str());
+  if (!openOutputs(&o, &options, &err)) {
+    std::fprintf(stderr, "kesto_inspect: %s\n", err.c_str());
     return 2;
   }
 
@@ -215,7 +125,7 @@ int main(int argc, char** argv) {
     double ms = double(monotonicNanos() - start) / 1e6;
     packets.clear();
     broken = !decodePackets(&decoder, buffer.data(), size_t(n), &packets);
-    for (const DecodedPacket& p : packets) take(&o, p, ms);
+    for (const DecodedPacket& p : packets) takePacket(&o, p, ms);
     if (ms - lastShown >= 250) {
       showProgress(o, ms, false);
       lastShown = ms;
@@ -231,8 +141,6 @@ int main(int argc, char** argv) {
   }
   showProgress(o, endMs, true);
 
-  o.statusFile.close();
-  o.written.push_back(statusPath);
   finishOutputs(&o);
   std::string summary = formatReport(o.report);
   std::string summaryPath = joinOutPath(options.outDir, "summary.txt");

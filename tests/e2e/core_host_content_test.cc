@@ -3,20 +3,9 @@
 // valid until the core has unloaded the game.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "e2e_support.h"
 
 namespace {
-
-// The hash the test core records for the bytes it was given.
-std::string fnv1a(const std::string& bytes) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
-  char text[16];
-  std::snprintf(text, sizeof text, "%08x", h);
-  return text;
-}
 
 // Binary content with NULs, CR LF and bytes above 0x7f, larger than one read
 // buffer of most C runtimes: a text-mode read or a short read shows in the hash.
@@ -54,13 +43,13 @@ TEST(CoreHostContent, BytesReachOnlyCoresThatWantThem) {
     EXPECT_EQ(statusStates(r.packets).back(), "stopped");
 
     std::vector<std::string> lines = recordLines(box);
-    std::string data = c.wantsBytes ? "fnv1a:" + fnv1a(bytes) : "null";
+    std::string data = c.wantsBytes ? "fnv1a:" + fnv1aHex(bytes) : "null";
     std::string size = c.wantsBytes ? std::to_string(bytes.size()) : "0";
     EXPECT_EQ(countPrefix(lines, "retro_load_game path=" + recordQuote(box.content) + " data=" +
                                      data + " size=" + size + " meta=null"),
               1u);
     // Hashed again through the core's kept pointer inside retro_unload_game.
-    EXPECT_EQ(countPrefix(lines, "game_data at unload fnv1a:" + fnv1a(bytes)), c.wantsBytes ? 1u : 0u);
+    EXPECT_EQ(countPrefix(lines, "game_data at unload fnv1a:" + fnv1aHex(bytes)), c.wantsBytes ? 1u : 0u);
     std::vector<std::string> calls = entryPoints(lines);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "retro_unload_game");

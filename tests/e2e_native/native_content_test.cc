@@ -3,20 +3,9 @@
 // unloaded the game.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "native_support.h"
 
 namespace {
-
-// The hash the test core records for the bytes it was given.
-std::string fnv1a(const std::string& bytes) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
-  char text[16];
-  std::snprintf(text, sizeof text, "%08x", h);
-  return text;
-}
 
 size_t countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
   return withPrefix(lines, prefix).size();
@@ -49,12 +38,12 @@ TEST(NativeContent, BytesReachOnlyCoresThatWantThem) {
     EXPECT_EQ(r.exitCode, 0);
 
     std::vector<std::string> lines = recordOf(box);
-    std::string data = c.wantsBytes ? "fnv1a:" + fnv1a(bytes) : "null";
+    std::string data = c.wantsBytes ? "fnv1a:" + fnv1aHex(bytes) : "null";
     std::string size = c.wantsBytes ? std::to_string(bytes.size()) : "0";
     EXPECT_EQ(countPrefix(lines, "retro_load_game path=" + recordQuote(box.content) + " data=" +
                                      data + " size=" + size + " meta=null"),
               1u);
-    EXPECT_EQ(countPrefix(lines, "game_data at unload fnv1a:" + fnv1a(bytes)),
+    EXPECT_EQ(countPrefix(lines, "game_data at unload fnv1a:" + fnv1aHex(bytes)),
               c.wantsBytes ? 1u : 0u);
   }
 }

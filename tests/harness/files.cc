@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -94,4 +95,12 @@ std::vector<std::string> readLines(const std::string& path) {
     pos = lf + 1;
   }
   return lines;
+}
+
+std::string fnv1aHex(const std::string& bytes) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", h);
+  return text;
 }

@@ -93,3 +93,7 @@ bool readTextFile(const std::string& path, std::string* text);
 
 // The lines of a text file without their LF; empty when it cannot be read.
 std::vector<std::string> readLines(const std::string& path);
+
+// The FNV-1a hash of `bytes` as eight hex digits: the test core records the
+// content bytes it was handed this way.
+std::string fnv1aHex(const std::string& bytes);

@@ -24,10 +24,11 @@ struct Library {
 
 // ---- Process ------------------------------------------------------------------
 
-// Call first in main. POSIX: ignores SIGPIPE so a closed standard output makes
-// writes fail instead of killing the process. Windows: raises the timer
-// resolution so sleeps are precise to about a millisecond, and puts the C
-// runtime's standard descriptors in binary mode.
+// Call first in main. POSIX: ignores SIGPIPE and SIGXFSZ, so a closed
+// standard output or a file-size limit makes writes fail instead of killing
+// the process. Windows: raises the timer resolution so sleeps are precise to
+// about a millisecond, and puts the C runtime's standard descriptors in
+// binary mode.
 void initProcess();
 
 // The program's arguments as UTF-8, the program name first. POSIX takes argv as

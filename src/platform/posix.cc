@@ -53,6 +53,9 @@ int64_t nanosOf(const timespec& ts) {
 
 void initProcess() {
   signal(SIGPIPE, SIG_IGN);
+  // Over a file-size limit a write should fail (EFBIG) and be reported, not
+  // kill the process.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool commandLineArgs(int argc, char** argv, std::vector<std::string>* args,

@@ -208,8 +208,8 @@ TEST(CoreHostSaveState, RefusalsByTheCore) {
 }
 
 // A real write failure half-way through the state: the host runs under a
-// file size limit far below the state size (through the shell's ulimit, with
-// SIGXFSZ ignored so that the write fails with EFBIG instead of killing it).
+// file size limit far below the state size, through the shell's ulimit. The
+// host ignores SIGXFSZ itself, so the write fails with EFBIG and is reported.
 TEST(CoreHostSaveState, SaveFailingWhileWritingKeepsThePreviousFile) {
   if (pathSeparator() != '/') GTEST_SKIP() << "needs a POSIX shell's ulimit";
   Sandbox box;
@@ -221,7 +221,7 @@ TEST(CoreHostSaveState, SaveFailingWhileWritingKeepsThePreviousFile) {
   HostLaunch launch = hostLaunch(box, "core_host", "state_size 1000000\n");
   // 64 blocks of 512 or 1024 bytes, whichever the shell counts in.
   launch.args.insert(launch.args.begin(),
-                     {"-c", "ulimit -f 64 && trap '' XFSZ && exec \"$0\" \"$@\"", launch.program});
+                     {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", launch.program});
   launch.program = "/bin/sh";
   HostResult r = runHost(launch, "STATE_SAVE " + slot + "\nQUIT\n", kWaitMs);
   expectCleanExit(r);

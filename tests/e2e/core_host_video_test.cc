@@ -133,7 +133,8 @@ TEST(CoreHostVideo, RefusedAndDuplicateFrames) {
                            "frame 4 video null 0 4\n"
                            "frame 4 video null 8193 2\n"
                            "frame 4 video null 2 8193\n"
-                           "frame 4 video hw 2 2\n"
+                           "frame 4 video hw 2 2 pitch 8\n"
+                           "frame 4 video null 2 2 pitch 8\n"  // the frame of frame 2
                            "frame 4 video 2 2 pitch 0\n"
                            "frame 4 video 2 2 pitch 1048577\n"
                            "frame 4 video 3 1 pitch 11\n"  // a row needs 12
@@ -156,15 +157,15 @@ TEST(CoreHostVideo, RefusedAndDuplicateFrames) {
       pixels.push_back(pixelsOf(p));
     }
   }
-  EXPECT_EQ(stream, (std::vector<std::string>{"A1", "A2", "V3x2", "A3", "V3x2", "V3x2", "A4",
+  EXPECT_EQ(stream, (std::vector<std::string>{"A1", "A2", "V3x2", "A3", "V3x2", "V3x2", "A4", "V3x2",
                                               "V3x2", "A5", "V3x1", "V2x2", "V3x1", "V3x1"}));
-  ASSERT_EQ(pixels.size(), 8u);
+  ASSERT_EQ(pixels.size(), 9u);
   std::vector<uint8_t> kept = solid(3, 2, 0x10, 0x20, 0x30);
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(pixels[i], kept) << "3x2 frame " << i;
-  EXPECT_EQ(pixels[4], solid(3, 1, 255, 255, 255));
-  EXPECT_EQ(pixels[5], solid(2, 2, 255, 255, 255));
-  EXPECT_EQ(pixels[6], solid(3, 1, 0, 0, 0));
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(pixels[i], kept) << "3x2 frame " << i;
+  EXPECT_EQ(pixels[5], solid(3, 1, 255, 255, 255));
+  EXPECT_EQ(pixels[6], solid(2, 2, 255, 255, 255));
   EXPECT_EQ(pixels[7], solid(3, 1, 0, 0, 0));
+  EXPECT_EQ(pixels[8], solid(3, 1, 0, 0, 0));
 }
 
 // The largest frame both ways, 8192 x 8192, goes out whole and in order.

@@ -73,16 +73,21 @@ void enterExport(const std::string& line) {
 
 std::string elapsed() { return "t=" + std::to_string(nowMicros() - startMicros); }
 
-// A frame: `video W H [pitch P] [bpp 2|4] [fill V]`, `video null W H`, `video hw W H`.
+// A frame: `video W H [pitch P] [bpp 2|4] [fill V] [steady 1]`, `video null|hw W H [pitch P]`.
 void doVideo(const Action& a) {
   if (!videoRefreshFn) return recordLine("video unavailable");
   uint64_t w = 0, h = 0;
   if (a.args[0].text == "null" || a.args[0].text == "hw") {
-    if (a.args.size() != 3 || !parseU64(a.args[1].text, &w) || !parseU64(a.args[2].text, &h)) {
-      return scriptError(a.line, "video null|hw W H");
+    // An optional pitch, so that a host ignoring the marker is not saved by
+    // refusing pitch 0.
+    uint64_t markerPitch = 0;
+    bool withPitch = a.args.size() == 5 && a.args[3].text == "pitch" && parseU64(a.args[4].text, &markerPitch);
+    if ((a.args.size() != 3 && !withPitch) || !parseU64(a.args[1].text, &w) ||
+        !parseU64(a.args[2].text, &h)) {
+      return scriptError(a.line, "video null|hw W H [pitch P]");
     }
     const void* data = a.args[0].text == "null" ? nullptr : retroHwFrameMarker();
-    videoRefreshFn(data, unsigned(w), unsigned(h), 0);
+    videoRefreshFn(data, unsigned(w), unsigned(h), size_t(markerPitch));
     return;
   }
   uint64_t bpp = 4, pitch = 0, fill = 0;

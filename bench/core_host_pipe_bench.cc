@@ -1,4 +1,4 @@
-// core_host's CPU time per 1080p frame through a real pipe, beside a plain
+// The hosts' CPU time per 1080p frame through a real pipe, beside a plain
 // program (pipe_writer) moving packets of the same size through the same kind
 // of pipe into the same drain. Linux: each child's user+sys time comes from
 // wait4, and this process drains its standard output.
@@ -11,7 +11,8 @@
 // ... steady 1): core_host still converts and writes every frame. Two more
 // runs put that in context: the kept frame resent for NULL frames (writing
 // only), and the core drawing every frame (the whole process as it would be
-// with a core that draws).
+// with a core that draws). native_host runs the steady case too: it converts
+// row by row into a fixed staging block instead of a whole-frame packet.
 //
 // Where the writer and the drain run changes the cost of a pipe write far
 // more than anything else here, so every case runs twice: both pinned to one
@@ -86,6 +87,8 @@ Run runDrained(const std::vector<std::string>& argv, const std::vector<std::stri
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // native_host's diagnostic log is not what is measured here.
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   pin(0, childCpu);  // inherited from the start, then this side moves
   auto start = std::chrono::steady_clock::now();
@@ -153,20 +156,24 @@ int main(int argc, char** argv) {
   for (const char* sub : {"/system", "/save", "/assets", "/playlist"}) mkdir((dir + sub).c_str(), 0755);
   const std::string content = dir + "/game.exe", record = dir + "/record.txt";
   const std::string steady = dir + "/steady.txt", resent = dir + "/resent.txt";
-  const std::string drawn = dir + "/drawn.txt";
+  const std::string drawn = dir + "/drawn.txt", nativeSteady = dir + "/native.txt";
   const std::string size = std::to_string(kWidth) + " " + std::to_string(kHeight);
   // fps 200: the shortest frame the loop allows, so it hardly ever waits.
   const std::string common = "fps 200\nbase " + size + "\nframe " + std::to_string(frames) +
                              " env SHUTDOWN null\n";
   if (!writeFile(content, "MZ") || !writeFile(steady, common + "every video " + size + " steady 1\n") ||
       !writeFile(resent, common + "frame 1 video " + size + "\nevery video null " + size + "\n") ||
-      !writeFile(drawn, common + "every video " + size + "\n")) {
+      !writeFile(drawn, common + "every video " + size + "\n") ||
+      !writeFile(nativeSteady, common + "set_environment env SET_PIXEL_FORMAT u32 1\nevery video " +
+                                   size + " steady 1\n")) {
     std::fprintf(stderr, "core_host_pipe_bench: cannot write into %s\n", dir.c_str());
     return 1;
   }
   const std::vector<std::string> host = {bin + "/core_host", bin + "/test_core.so", content,
                                          dir + "/system", dir + "/save", dir + "/assets",
                                          dir + "/playlist"};
+  std::vector<std::string> native = host;
+  native[0] = bin + "/native_host";
   auto hostEnv = [&](const std::string& script) {
     return std::vector<std::string>{"KESTO_TEST_CORE_SCRIPT=" + script, "KESTO_TEST_CORE_RECORD=" + record};
   };
@@ -193,22 +200,25 @@ int main(int argc, char** argv) {
   // cases[c][p]: CPU ms per frame of case c in placement p, one per round.
   const char* kCases[] = {"core_host, steady frame: convert + write", "core_host, kept frame resent: write only",
                           "core_host, test core drawing every frame", "plain pipe write, 64 KiB pipe",
-                          "plain pipe write, 1 MiB pipe"};
-  constexpr size_t kSteady = 0, kBig = 4;
+                          "plain pipe write, 1 MiB pipe", "native_host, steady frame: convert + write"};
+  constexpr size_t kSteady = 0, kBig = 4, kNative = 5;
   std::vector<std::vector<std::vector<double>>> ms(std::size(kCases),
                                                    std::vector<std::vector<double>>(placements.size()));
   const unsigned long long all = kPacketBytes * frames;
   bool ok = true;
   for (unsigned r = 0; r < runs && ok; ++r) {
     for (size_t p = 0; p < placements.size() && ok; ++p) {
-      const std::vector<std::string>* argvs[] = {&host, &host, &host, nullptr, nullptr};
-      const std::string* scripts[] = {&steady, &resent, &drawn, nullptr, nullptr};
+      const std::vector<std::string>* argvs[] = {&host, &host, &host, nullptr, nullptr, &native};
+      const std::string* scripts[] = {&steady, &resent, &drawn, nullptr, nullptr, &nativeSteady};
       for (size_t c = 0; c < std::size(kCases) && ok; ++c) {
         std::vector<std::string> argvText = argvs[c] ? *argvs[c] : writer(c == kBig ? kBigPipe : 0);
         Run run = runDrained(argvText, scripts[c] ? hostEnv(*scripts[c]) : std::vector<std::string>{},
                              placements[p].child, placements[p].drain);
         // Every frame must have reached the drain, or the figures mean nothing.
-        bool counted = argvs[c] ? run.bytes >= all : run.bytes == all;
+        // (native_host forwards no frame once the core asked to shut down, so
+        // the last one may be missing.)
+        const unsigned long long least = c == kNative ? all - kPacketBytes : all;
+        bool counted = argvs[c] ? run.bytes >= least : run.bytes == all;
         if (!counted) std::fprintf(stderr, "core_host_pipe_bench: frames missing from a stream\n");
         ok = run.ok && counted;
         ms[c][p].push_back(run.cpuSeconds * 1e3 / frames);
@@ -229,15 +239,18 @@ int main(int argc, char** argv) {
     for (size_t p = 0; p < placements.size(); ++p) std::printf(" %10.3f", median(ms[c][p]));
     std::printf("\n");
   }
-  for (size_t p = 0; p < placements.size(); ++p) {
-    // Runs of one round ran side by side, so their ratio is steadier than the
-    // ratio of the medians when the machine's load drifts.
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ms[kSteady][p].size(); ++i) {
-      ratios.push_back(ms[kBig][p][i] > 0 ? ms[kSteady][p][i] / ms[kBig][p][i] : 0);
+  for (size_t hostCase : {kSteady, kNative}) {
+    for (size_t p = 0; p < placements.size(); ++p) {
+      // Runs of one round ran side by side, so their ratio is steadier than
+      // the ratio of the medians when the machine's load drifts.
+      std::vector<double> ratios;
+      for (size_t i = 0; i < ms[hostCase][p].size(); ++i) {
+        ratios.push_back(ms[kBig][p][i] > 0 ? ms[hostCase][p][i] / ms[kBig][p][i] : 0);
+      }
+      std::printf("%s 1080p: %.3f ms CPU/frame, plain pipe write: %.3f ms/frame, ratio %.2f (%s)\n",
+                  hostCase == kNative ? "native_host" : "core_host", median(ms[hostCase][p]),
+                  median(ms[kBig][p]), median(ratios), placements[p].name);
     }
-    std::printf("core_host 1080p: %.3f ms CPU/frame, plain pipe write: %.3f ms/frame, ratio %.2f (%s)\n",
-                median(ms[kSteady][p]), median(ms[kBig][p]), median(ratios), placements[p].name);
   }
   return 0;
 }

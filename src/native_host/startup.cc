@@ -93,6 +93,9 @@ int runNativeHost(int argc, char** argv) {
   // Packets get a private handle; whatever else writes to standard output
   // (the core, its libraries) goes to the null device.
   host.packetOut = detachStdout();
+  // A big pipe buffer takes a frame's staging blocks in far fewer waits for
+  // the launcher's reads.
+  growPipeBuffer(host.packetOut, 1 << 20);
   host.logOut = stderrHandle();
   host.commandIn = stdinHandle();
 

@@ -25,7 +25,7 @@ for pkg in "${packages[@]}"; do
   [[ -f "$dest/.unpacked-$pkg" ]] && continue
   if ! (cd "$work" && apt-get download -qq "$pkg" >/dev/null 2>&1); then
     if [[ $updated == no ]]; then
-      apt-get update -qq >/dev/null
+      apt-get update -qq >/dev/null || true
       updated=yes
     fi
     (cd "$work" && apt-get download -qq "$pkg" >/dev/null 2>&1) || {

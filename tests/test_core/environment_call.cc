@@ -95,8 +95,8 @@ bool parseOptionSpecs(const std::vector<Token>& args, size_t from, std::vector<O
       *err = "more than 128 values";
       return false;
     }
-    OptionSpec spec{group[0], group[1], {group.begin() + 2, group.end()}};
-    out->push_back(spec);
+    OptionSpec option{group[0], group[1], {group.begin() + 2, group.end()}};
+    out->push_back(option);
     group.clear();
   }
   return true;

@@ -78,16 +78,6 @@ bool waitForRecord(const NativeBox& box, const std::string& prefix, int timeoutM
   }
 }
 
-std::vector<std::string> entryPoints(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (const std::string& line : lines) {
-    if (!startsWith(line, "retro_")) continue;
-    size_t t = line.find(" t=");
-    out.push_back(t == std::string::npos ? line : line.substr(0, t));
-  }
-  return out;
-}
-
 std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
   std::vector<std::string> out;
   for (const std::string& line : lines) {
@@ -106,31 +96,3 @@ std::vector<std::string> logLines(const std::string& log) {
   return lines;
 }
 
-std::vector<int64_t> runTimes(const std::vector<std::string>& lines) {
-  std::vector<int64_t> times;
-  for (const std::string& line : lines) {
-    if (!startsWith(line, "retro_run ")) continue;
-    size_t t = line.find(" t=");
-    if (t != std::string::npos) times.push_back(std::stoll(line.substr(t + 3)));
-  }
-  return times;
-}
-
-std::string recordQuote(const std::string& s) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '"') out += "\\\"";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (c < 0x20 || c == 0x7f) out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-    else out += char(c);
-  }
-  return out + "\"";
-}
-
-bool startsWith(const std::string& s, const std::string& prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}

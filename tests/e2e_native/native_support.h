@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core_record.h"
 #include "harness.h"
 
 // Generous: a first start under Wine or the sanitizers takes seconds.
@@ -31,22 +32,12 @@ std::vector<std::string> recordOf(const NativeBox& box);
 // Waits until the record holds a line starting with `prefix`.
 bool waitForRecord(const NativeBox& box, const std::string& prefix, int timeoutMs);
 
-// The record's entry points ("retro_..." lines) without time stamps.
-std::vector<std::string> entryPoints(const std::vector<std::string>& lines);
-
 // The record lines starting with `prefix`, in order.
 std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const std::string& prefix);
 
 // The diagnostic log split at CR LF (a last piece without CR LF is kept).
 std::vector<std::string> logLines(const std::string& log);
 
-// The time stamps (microseconds) of the retro_run lines.
-std::vector<int64_t> runTimes(const std::vector<std::string>& lines);
-
-// A text as the test core quotes it in its record.
-std::string recordQuote(const std::string& s);
-
-bool startsWith(const std::string& s, const std::string& prefix);
 
 // Status texts every successful run shares.
 extern const char kStartupStage[];

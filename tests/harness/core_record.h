@@ -1,0 +1,22 @@
+// Readers of the test core's record file, shared by the end-to-end suites of
+// both hosts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The entry points in the record, in order: lines starting with "retro_",
+// with the time stamp of "retro_run N t=..." removed.
+std::vector<std::string> entryPoints(const std::vector<std::string>& lines);
+
+// The value of "t=" in one record line; -1 when absent.
+int64_t timeOf(const std::string& line);
+
+// The time stamps (microseconds) of the retro_run lines, in order.
+std::vector<int64_t> runTimes(const std::vector<std::string>& lines);
+
+// A text as the test core quotes it in the record.
+std::string recordQuote(const std::string& s);
+
+bool startsWith(const std::string& s, const std::string& prefix);

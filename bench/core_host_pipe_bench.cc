@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  char dirTemplate[] = "/tmp/kesto-pipe-bench-XXXXXX";
-  if (!mkdtemp(dirTemplate)) {
+  std::string dirTemplate = (std::filesystem::temp_directory_path() / "kesto-pipe-bench-XXXXXX").string();
+  if (!mkdtemp(dirTemplate.data())) {
     std::perror("mkdtemp");
     return 1;
   }

@@ -56,7 +56,7 @@ struct InputState {
 // Converted rows gather here and go out in one write per block, so a frame
 // costs a few system calls and memory stays the same whatever its height.
 // It holds at least one row of the widest frame (8192 * 4 bytes).
-constexpr size_t kVideoStagingSize = 64 * 1024;
+constexpr size_t kVideoStagingSize = 1024 * 1024;
 
 constexpr int32_t kSampleBufferValues = 2048;
 

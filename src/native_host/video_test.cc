@@ -104,10 +104,10 @@ TEST_F(Video, DropsFramesItCannotOrMustNotSend) {
 }
 
 TEST_F(Video, LargeFramesGoOutInFewBoundedWrites) {
-  // 8192 wide, 5 rows: more than the staging block holds. The bytes must be
-  // those of one write per row; the writes fewer and never above 64 KiB.
+  // 8192 wide, 40 rows: more than the staging block holds. The bytes must be
+  // those of one write per row; the writes fewer and never above the block.
   host.pixelFormat = RETRO_PIXEL_FORMAT_XRGB8888;
-  const unsigned width = 8192, height = 5;
+  const unsigned width = 8192, height = 40;
   std::vector<uint8_t> frame(size_t{width} * 4 * height);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + i / 4096);
 
@@ -130,10 +130,10 @@ TEST_F(Video, LargeFramesGoOutInFewBoundedWrites) {
   host.write = Sizes::record;
   onVideoRefresh(frame.data(), width, height, size_t{width} * 4);
   EXPECT_TRUE(testStreams().packets == expected);
-  EXPECT_LE(Sizes::largest(), size_t{64} * 1024);
+  EXPECT_LE(Sizes::largest(), kVideoStagingSize);
   EXPECT_LE(testStreams().packetWrites, 3);
 
-  // 640 x 480: 482 pieces one row at a time, a score of writes here.
+  // 640 x 480: 482 pieces one row at a time, a few writes here.
   testStreams() = TestStreams{};
   std::vector<uint8_t> vga(640 * 480 * 4, 0x33);
   onVideoRefresh(vga.data(), 640, 480, 640 * 4);

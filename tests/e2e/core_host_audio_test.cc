@@ -6,13 +6,6 @@
 
 namespace {
 
-void expectCleanExit(const HostResult& r) {
-  EXPECT_EQ(r.launchError, "");
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.streamError, "");
-}
-
 std::vector<const DecodedPacket*> audioPackets(const HostResult& r) {
   std::vector<const DecodedPacket*> out;
   for (const DecodedPacket& p : r.packets) {

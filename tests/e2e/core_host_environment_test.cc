@@ -7,13 +7,6 @@
 
 namespace {
 
-void expectCleanExit(const HostResult& r) {
-  EXPECT_EQ(r.launchError, "");
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.streamError, "");
-}
-
 // One run asks everything below during retro_init; each call must be
 // recorded with exactly this answer.
 TEST(CoreHostEnvironment, AnswersEachCommand) {

@@ -111,13 +111,6 @@ std::vector<uint64_t> runSteps(HostProcess* host, const Sandbox& box, const std:
   return sentIn;
 }
 
-void expectCleanExit(const HostResult& r) {
-  EXPECT_EQ(r.launchError, "");
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.streamError, "");
-}
-
 TEST(CoreHostInput, LinesReachTheCoresQueries) {
   Sandbox box;
   std::string script = queryScript() +

@@ -55,13 +55,6 @@ std::vector<std::string> stateMessages(const HostResult& r) {
   return out;
 }
 
-void expectCleanExit(const HostResult& r) {
-  EXPECT_EQ(r.launchError, "");
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.streamError, "");
-}
-
 // The test core's state: its game frame, then bytes (i * 7 + 3).
 bool isCoreState(const std::string& bytes, size_t size, uint64_t* frame) {
   if (bytes.size() != size || size < 8) return false;

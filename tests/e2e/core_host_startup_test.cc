@@ -14,13 +14,6 @@ const char kLoadContent[] =
     "{\"message\":\"Chargement du jeu DOS…\",\"stage\":\"load-content\",\"state\":\"stage\"}";
 const char kStopped[] = "{\"message\":\"Moteur arrêté\",\"state\":\"stopped\"}";
 
-void expectCleanExit(const HostResult& r) {
-  EXPECT_EQ(r.launchError, "");
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.streamError, "");
-}
-
 TEST(CoreHostStartup, AnnouncesEachStageAndStopsOnQuit) {
   Sandbox box;
   std::string err;

@@ -7,13 +7,6 @@
 
 namespace {
 
-void expectCleanExit(const HostResult& r) {
-  EXPECT_EQ(r.launchError, "");
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.streamError, "");
-}
-
 // Runs `script` until the core shuts down; stdin stays unused.
 HostResult runScript(const Sandbox& box, const std::string& script) {
   HostResult r = runHost(hostLaunch(box, "core_host", script), "", kWaitMs);

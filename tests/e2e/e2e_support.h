@@ -8,6 +8,7 @@
 
 #include "core_record.h"
 #include "harness.h"
+#include "host_expectations.h"
 
 // Generous: a first start under Wine or the sanitizers takes seconds.
 constexpr int kWaitMs = 30000;

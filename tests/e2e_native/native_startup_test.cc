@@ -8,13 +8,6 @@
 
 namespace {
 
-void expectCleanExit(const HostResult& r) {
-  EXPECT_EQ(r.launchError, "");
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.streamError, "");
-}
-
 TEST(NativeStartup, ScummVMRunsWithEveryStageAndLogLine) {
   NativeBox box;
   std::string err;

@@ -92,6 +92,8 @@ struct RetroKeyboardCallback {
   RetroKeyboardEventFn callback;
 };
 
+// The log function a host hands out through GET_LOG_INTERFACE: a level
+// (RETRO_LOG_*) and a printf-style format with its arguments.
 typedef void (*RetroLogPrintfFn)(int level, const char* fmt, ...);
 struct RetroLogCallback {
   RetroLogPrintfFn log;
@@ -182,6 +184,12 @@ constexpr unsigned RETRO_DEVICE_ID_POINTER_Y = 1;
 constexpr unsigned RETRO_DEVICE_ID_POINTER_PRESSED = 2;
 constexpr unsigned RETRO_DEVICE_ID_POINTER_COUNT = 3;
 constexpr unsigned RETRO_DEVICE_ID_POINTER_IS_OFFSCREEN = 15;
+
+// Log levels of the log function.
+constexpr int RETRO_LOG_DEBUG = 0;
+constexpr int RETRO_LOG_INFO = 1;
+constexpr int RETRO_LOG_WARN = 2;
+constexpr int RETRO_LOG_ERROR = 3;
 
 // Pixel format codes of SET_PIXEL_FORMAT.
 constexpr unsigned RETRO_PIXEL_FORMAT_0RGB1555 = 0;

@@ -6,7 +6,9 @@
 
 #include "contracts/libretro.h"
 #include "contracts/status_text.h"
+#include "core_host/frame_loop.h"
 #include "core_host/host_state.h"
+#include "core_host/log.h"
 #include "core_host/options.h"
 #include "core_host/status.h"
 
@@ -38,8 +40,14 @@ bool setSystemAvInfo(const void* data) {
   if (data == nullptr) return false;
   RetroSystemAvInfo info;
   std::memcpy(&info, data, sizeof info);
-  gHost.frameRate = info.timing.fps;
-  gHost.sampleRate = info.timing.sample_rate;
+  // New timing takes effect only when it passes the start-up checks; the
+  // message still says what the core sent.
+  int64_t period;
+  if (framePeriodFor(info.timing.fps, &period)) {
+    gHost.frameRate = info.timing.fps;
+    gHost.framePeriod = period;
+  }
+  if (info.timing.sample_rate > 1000.0) gHost.sampleRate = info.timing.sample_rate;
   gHost.aspectRatio = info.geometry.aspect_ratio;
   status(avStatus(info.geometry.base_width, info.geometry.base_height,
                   info.geometry.aspect_ratio, info.timing.fps, info.timing.sample_rate));
@@ -102,6 +110,8 @@ bool environment(unsigned rawCmd, void* data) {
     case RETRO_ENVIRONMENT_SET_VARIABLES:
       parseLegacyVariables(static_cast<const RetroVariable*>(data));
       return true;
+    case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
+      return writeValue(data, RetroLogCallback{coreLogFunction()});
     case RETRO_ENVIRONMENT_GET_LIBRETRO_PATH:
       return handOut(data, gHost.corePath);
     case RETRO_ENVIRONMENT_GET_INPUT_DEVICE_CAPABILITIES:
@@ -148,7 +158,7 @@ bool environment(unsigned rawCmd, void* data) {
     case RETRO_ENVIRONMENT_GET_GAME_PATH:
       return handOut(data, gHost.contentPath);
     default:
-      // SET_HW_RENDER, GET_LOG_INTERFACE, GET_VFS_INTERFACE, GET_MIDI_INTERFACE,
+      // SET_HW_RENDER, GET_VFS_INTERFACE, GET_MIDI_INTERFACE,
       // 56 and everything unlisted are refused.
       return false;
   }

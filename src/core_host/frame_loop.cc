@@ -8,13 +8,21 @@
 #include "core_host/host_state.h"
 #include "platform/platform.h"
 
-int64_t frameDuration(double fps) {
-  double nanos = 1e9 / fps;
+bool framePeriodFor(double fps, int64_t* nanos) {
+  double quotient = 1e9 / fps;
   // Range check before the conversion: NaN, infinities and huge quotients
   // must not reach the integer cast.
-  if (!(nanos >= 5000000.0 && nanos < 100000001.0)) return kDefaultFrameNanos;
-  int64_t duration = static_cast<int64_t>(nanos);
-  return duration <= 100000000 ? duration : kDefaultFrameNanos;
+  if (!(quotient >= 5000000.0 && quotient < 100000001.0)) return false;
+  int64_t period = static_cast<int64_t>(quotient);
+  if (period > 100000000) return false;
+  *nanos = period;
+  return true;
+}
+
+int64_t frameDuration(double fps) {
+  int64_t nanos = kDefaultFrameNanos;
+  framePeriodFor(fps, &nanos);
+  return nanos;
 }
 
 int64_t paceFrame(int64_t* deadline, int64_t now, int64_t duration) {
@@ -25,7 +33,7 @@ int64_t paceFrame(int64_t* deadline, int64_t now, int64_t duration) {
 }
 
 void runFrameLoop() {
-  const int64_t duration = frameDuration(gHost.frameRate);
+  gHost.framePeriod = frameDuration(gHost.frameRate);
   int64_t deadline = monotonicNanos();
   std::vector<Command> commands;
   for (;;) {
@@ -35,6 +43,7 @@ void runFrameLoop() {
     // A quit among them does not stop the draining: the rest still apply.
     for (const Command& command : commands) processCommand(command);
     gHost.api.retro_run();
-    if (paceFrame(&deadline, monotonicNanos(), duration) > 0) sleepUntil(deadline);
+    // A period changed during this frame counts from this deadline on.
+    if (paceFrame(&deadline, monotonicNanos(), gHost.framePeriod) > 0) sleepUntil(deadline);
   }
 }

@@ -5,8 +5,11 @@
 
 constexpr int64_t kDefaultFrameNanos = 16666666;
 
-// The frame period for a frame rate: 1e9 / fps truncated, kept only within
-// 5 ms..100 ms, else kDefaultFrameNanos.
+// The frame period for a frame rate: 1e9 / fps truncated. False (and *nanos
+// untouched) when the period lies outside 5 ms..100 ms, NaN included.
+bool framePeriodFor(double fps, int64_t* nanos);
+
+// framePeriodFor, with kDefaultFrameNanos for a refused rate.
 int64_t frameDuration(double fps);
 
 // One pacing step after a frame. Advances *deadline by `duration`; returns
@@ -14,5 +17,7 @@ int64_t frameDuration(double fps);
 // the schedule from `now`; a smaller one is caught up without sleeping.
 int64_t paceFrame(int64_t* deadline, int64_t now, int64_t duration);
 
-// Runs frames until the quit flag is seen at the top of an iteration.
+// Runs frames until the quit flag is seen at the top of an iteration. The
+// period starts from gHost.frameRate and follows gHost.framePeriod, which the
+// core's new timing may change between frames.
 void runFrameLoop();

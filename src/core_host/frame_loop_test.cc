@@ -20,6 +20,17 @@ TEST(FrameDuration, KeepsPeriodsBetweenFiveAndHundredMilliseconds) {
   for (const Case& c : cases) EXPECT_EQ(frameDuration(c.fps), c.nanos) << c.fps;
 }
 
+// A refused rate leaves the period in force as it was.
+TEST(FrameDuration, RefusedRateLeavesThePeriodAlone) {
+  int64_t period = 20000000;
+  for (double fps : {5.0, 250.0, 0.0, std::nan("")}) {
+    EXPECT_FALSE(framePeriodFor(fps, &period)) << fps;
+    EXPECT_EQ(period, 20000000) << fps;
+  }
+  EXPECT_TRUE(framePeriodFor(59.94, &period));
+  EXPECT_EQ(period, 16683350);
+}
+
 TEST(PaceFrame, SleepsUntilAnAbsoluteDeadline) {
   int64_t deadline = 1000;
   // Finished early: sleep the rest of the period, measured from the deadline,

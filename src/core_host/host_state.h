@@ -40,10 +40,14 @@ struct HostState {
   CoreApi api;
 
   // Current values, set at start-up and by the core's SET_SYSTEM_AV_INFO and
-  // SET_GEOMETRY; the audio packets read sampleRate.
+  // SET_GEOMETRY; the audio packets read sampleRate. Later rates are taken
+  // only when they pass the start-up checks.
   double frameRate = 60.0;
   double sampleRate = 48000.0;
   float aspectRatio = 4.0f / 3.0f;
+  // The frame loop's period in nanoseconds: set when the loop starts, then by
+  // every frame rate the core announces that gives 5 ms..100 ms.
+  int64_t framePeriod = 16666666;  // 60 frames per second
 
   // Set by QUIT and by the core's SHUTDOWN; read by the frame loop only.
   bool quit = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core_host/frame_loop.h"
+#include "core_host/log.h"
 #include "core_host/packet_writer.h"
 #include "core_host/startup.h"
 #include "platform/platform.h"
@@ -12,6 +13,9 @@
 namespace {
 constexpr char kUsage[] = "usage: host core content system save assets playlist\n";
 constexpr size_t kPipeBufferBytes = 1 << 20;
+// The core's last log lines get this long to reach standard error; a launcher
+// that does not read it must not hold up the end.
+constexpr int kLogFlushMs = 300;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,9 +33,13 @@ int main(int argc, char** argv) {
   growPipeBuffer(packetOut, kPipeBufferBytes);
   initPacketWriter(packetOut);
 
-  if (int code = startCore(args)) return code;
+  if (int code = startCore(args)) {
+    flushCoreLog(kLogFlushMs);
+    return code;
+  }
   runFrameLoop();
   shutDownCore();
+  flushCoreLog(kLogFlushMs);
   // The reader thread may still sit in a read: leave without running static
   // destructors under its feet.
   std::_Exit(0);

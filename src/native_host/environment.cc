@@ -4,6 +4,7 @@
 
 #include "contracts/libretro.h"
 #include "contracts/native_status.h"
+#include "native_host/frame_loop.h"
 #include "native_host/host_state.h"
 #include "native_host/status.h"
 #include "native_host/variables.h"
@@ -153,7 +154,7 @@ bool onEnvironment(unsigned command, void* data) {
     case RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO: {
       if (data == nullptr) return true;
       const RetroSystemAvInfo* av = static_cast<const RetroSystemAvInfo*>(data);
-      if (av->timing.fps > 1.0) host.frameRate = av->timing.fps;
+      if (frameRateAccepted(av->timing.fps)) host.frameRate = av->timing.fps;
       if (av->timing.sample_rate > 1000.0) host.sampleRate = av->timing.sample_rate;
       sendGeometryStatus("av", av->geometry.base_width, av->geometry.base_height,
                          av->geometry.aspect_ratio);

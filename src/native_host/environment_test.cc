@@ -202,6 +202,11 @@ TEST_F(Environment, AvInfoStoresUsableRatesAndAlwaysReports) {
   EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO, &av));
   EXPECT_EQ(host.frameRate, 50.0);
   EXPECT_EQ(host.sampleRate, 44100.0);
+  // So does a rate too high to pace (a period under 5 ms).
+  av.timing = {250.0, 22050.0};
+  EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO, &av));
+  EXPECT_EQ(host.frameRate, 50.0);
+  EXPECT_EQ(host.sampleRate, 22050.0);
 
   RetroGameGeometry geometry{800, 600, 800, 600, 1.25f};
   EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SET_GEOMETRY, &geometry));

@@ -22,9 +22,9 @@ double resyncDeadline(double deadline, double now, double frequency) {
   return now - deadline > frequency * 0.5 ? now : deadline;
 }
 
+bool frameRateAccepted(double fps) { return fps > 1.0 && fps <= 200.0; }
+
 void runFrameLoop() {
-  const double rate = host.frameRate > 1.0 ? host.frameRate : 60.0;
-  const double period = kTicksPerSecond / rate;
   // Ticks counted from the start of the loop keep the doubles exact.
   const int64_t origin = monotonicNanos();
   auto ticks = [origin] { return static_cast<double>(monotonicNanos() - origin); };
@@ -35,7 +35,9 @@ void runFrameLoop() {
     runCommandReader();
     if (host.running == 0) break;
     host.core.run();
-    deadline += period;
+    // The rate may have changed inside retro_run; the schedule goes on from
+    // the current deadline.
+    deadline += kTicksPerSecond / (frameRateAccepted(host.frameRate) ? host.frameRate : 60.0);
     uint32_t sleep = pacingSleepMillis(deadline, ticks(), kTicksPerSecond);
     if (sleep > 0) sleepMillis(sleep);
     deadline = resyncDeadline(deadline, ticks(), kTicksPerSecond);

@@ -13,6 +13,11 @@ uint32_t pacingSleepMillis(double deadline, double now, double frequency);
 // so a long stall restarts the schedule instead of being made up.
 double resyncDeadline(double deadline, double now, double frequency);
 
-// Runs frames until host.running is 0. The period comes from host.frameRate
-// once, at the start. Runs no frame when host.running is already 0.
+// True for a frame rate the loop can pace: above 1.0 and at most 200 (a
+// period of 5 ms or more). NaN and infinities are refused.
+bool frameRateAccepted(double fps);
+
+// Runs frames until host.running is 0. The period follows host.frameRate,
+// read after every frame, so a rate the core announces while running counts
+// from the next deadline on. Runs no frame when host.running is already 0.
 void runFrameLoop();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr double kNanos = 1e9;
@@ -20,6 +23,20 @@ TEST(Pacing, SleepsUntilAMillisecondBeforeTheDeadline) {
   }
   // A counter without a frequency never sleeps.
   EXPECT_EQ(pacingSleepMillis(10 * kMs, 0, 0), 0u);
+}
+
+// A period under 5 ms would run the core flat out: such rates are refused
+// like those of 1.0 or less.
+TEST(Pacing, AcceptsRatesAboveOneUpToTwoHundred) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double fps;
+    bool accepted;
+  } cases[] = {
+      {59.94, true}, {1.0001, true}, {200.0, true},  {1.0, false},   {0.0, false},  {-60.0, false},
+      {200.01, false}, {1e9, false}, {inf, false}, {-inf, false}, {std::nan(""), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(frameRateAccepted(c.fps), c.accepted) << c.fps;
 }
 
 TEST(Pacing, RestartsTheScheduleOnlyAfterHalfASecondBehind) {

@@ -205,7 +205,7 @@ int runNativeHost(int argc, char** argv) {
   RetroSystemAvInfo av;
   memset(&av, 0, sizeof av);
   as<void (*)(RetroSystemAvInfo*)>(symbols[kGetSystemAvInfo])(&av);
-  if (av.timing.fps > 1.0) host.frameRate = av.timing.fps;
+  if (frameRateAccepted(av.timing.fps)) host.frameRate = av.timing.fps;
   if (av.timing.sample_rate > 1000.0) host.sampleRate = av.timing.sample_rate;
   sendGeometryStatus("av", av.geometry.base_width, av.geometry.base_height,
                      av.geometry.aspect_ratio);

@@ -61,7 +61,8 @@ TEST(CoreHostAudio, SamplesAndBatchesByteForByte) {
 }
 
 // The rate field is the current rate truncated toward zero, at the moment of
-// each call: from start-up, then from each SET_SYSTEM_AV_INFO, 0 included.
+// each call: from start-up, then from each SET_SYSTEM_AV_INFO whose rate is
+// above 1000 (0 and negative rates leave the current one).
 TEST(CoreHostAudio, RateFollowsTheCore) {
   Sandbox box;
   HostResult r = runHost(hostLaunch(box, "core_host",
@@ -83,10 +84,8 @@ TEST(CoreHostAudio, RateFollowsTheCore) {
   for (const DecodedPacket* p : audioPackets(r)) {
     got.push_back(std::to_string(p->audioRate()) + " x" + std::to_string(p->audioFrames()));
   }
-  // -44100 in 64 bits, then its low 32 bits.
-  const std::string negative = std::to_string(uint32_t(-44100));
-  EXPECT_EQ(got, (std::vector<std::string>{"32000 x1", "32000 x1", "22050 x2", "22050 x1", "0 x1",
-                                           "0 x1", negative + " x1"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"32000 x1", "32000 x1", "22050 x2", "22050 x1",
+                                           "22050 x1", "22050 x1", "22050 x1"}));
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ TEST(CoreHostEnvironment, AnswersEachCommand) {
       {"SET_HW_RENDER buf", "false buf=untouched"},
       {"GET_VFS_INTERFACE buf", "false buf=untouched"},
       {"GET_MIDI_INTERFACE buf", "false buf=untouched"},
-      {"GET_LOG_INTERFACE log", "false log=(null)"},
       {"56 buf", "false buf=untouched"},
+      // The log function, for cores that call it whatever the answer.
+      {"GET_LOG_INTERFACE log", "true log=set"},
+      {"GET_LOG_INTERFACE null", "false"},
       // Accepted without effect.
       {"1 buf", "true buf=untouched"},
       {"SET_INPUT_DESCRIPTORS buf", "true buf=untouched"},
@@ -162,8 +164,9 @@ TEST(CoreHostEnvironment, TimingAndGeometryAreAnnounced) {
       "V",
       "",  // infinite aspect
       "V",
+      // Reported as sent, but a sample rate of 0 is not taken.
       "{\"aspect\":1.3333334,\"fps\":0,\"height\":480,\"sampleRate\":0,\"state\":\"av\",\"width\":640}",
-      "A 0",
+      "A 44100",
       "V",
       "{\"message\":\"Le core demande la fermeture\",\"state\":\"shutdown\"}",
       "{\"message\":\"Moteur arrêté\",\"state\":\"stopped\"}",

@@ -34,6 +34,31 @@ TEST(CoreHostPacing, RunsFramesAtTheCoresRate) {
   }
 }
 
+// A frame rate the core announces while running sets the period from the
+// next frame on, when it passes the start-up checks; refused rates leave the
+// period as it was.
+TEST(CoreHostPacing, FollowsANewRateFromTheCore) {
+  Sandbox box;
+  std::string script =
+      "fps 50\n"
+      "frame 10 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 5 48000\n"
+      "frame 15 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 250 48000\n"
+      "frame 20 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 nan 48000\n"
+      "frame 25 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 0 48000\n"
+      "frame 40 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 25 48000\n"
+      "frame 60 env SHUTDOWN null\n";
+  HostResult r = runHost(hostLaunch(box, "core_host", script), "", kWaitMs);
+  expectCleanExit(r);
+  std::vector<int64_t> t = runTimes(recordLines(box));
+  ASSERT_EQ(t.size(), 60u);
+  // Frames 1 to 40 at 20 ms, then 41 to 60 at 40 ms.
+  double before = meanPeriodMs(t, 0, 39), after = meanPeriodMs(t, 39, 59);
+  EXPECT_GT(before, 20 * 0.7);
+  EXPECT_LT(before, 20 * 1.3);
+  EXPECT_GT(after, 40 * 0.7);
+  EXPECT_LT(after, 40 * 1.3);
+}
+
 // A frame that stalls for a second restarts the schedule: the frames after it
 // come at the normal rate, not as a burst that makes up for the lost time.
 TEST(CoreHostPacing, LongStallRestartsTheSchedule) {

@@ -29,6 +29,45 @@ TEST(NativePacing, RunsAtTheCoresFrameRate) {
   EXPECT_LT(t[39], 39 * 25000);
 }
 
+// A rate the core announces while running paces the frames from the next
+// one on; a rate of 1.0 or less, or above 200, is refused there as at
+// start-up, where such a rate leaves 60 frames per second.
+TEST(NativePacing, FollowsANewRateAndRefusesUnpaceableOnes) {
+  NativeBox box;
+  std::string script =
+      "fps 50\n"
+      "frame 10 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 1 48000\n"
+      "frame 15 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 250 48000\n"
+      "frame 20 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 inf 48000\n"
+      "frame 25 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 nan 48000\n"
+      "frame 40 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 25 48000\n"
+      "frame 60 env SHUTDOWN null\n";
+  HostResult r = runHost(nativeLaunch(box, script), "", kWaitMs);
+  expectCleanExit(r);
+  std::vector<int64_t> t = runTimes(recordOf(box));
+  ASSERT_EQ(t.size(), 60u);
+  // Frames 1 to 40 at 20 ms, then 41 to 60 at 40 ms.
+  double before = meanPeriodMs(t, 0, 39), after = meanPeriodMs(t, 39, 59);
+  EXPECT_GT(before, 20 * 0.7);
+  EXPECT_LT(before, 20 * 1.3);
+  EXPECT_GT(after, 40 * 0.7);
+  EXPECT_LT(after, 40 * 1.3);
+
+  for (const char* fps : {"inf", "1e9"}) {
+    SCOPED_TRACE(std::string("fps ") + fps);
+    NativeBox fast;
+    HostResult run = runHost(nativeLaunch(fast, std::string("fps ") + fps + "\nframe 31 env SHUTDOWN null\n"),
+                             "", kWaitMs);
+    expectCleanExit(run);
+    std::vector<int64_t> times = runTimes(recordOf(fast));
+    ASSERT_EQ(times.size(), 31u);
+    // 30 periods of 1/60 s.
+    double period = meanPeriodMs(times, 0, 30);
+    EXPECT_GT(period, 16.67 * 0.7);
+    EXPECT_LT(period, 16.67 * 1.3);
+  }
+}
+
 TEST(NativePacing, ShortStallIsMadeUpLongStallRestarts) {
   std::vector<int64_t> shortStall = pacedRun(300);
   std::vector<int64_t> longStall = pacedRun(800);

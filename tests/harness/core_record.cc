@@ -23,6 +23,10 @@ std::vector<int64_t> runTimes(const std::vector<std::string>& lines) {
   return times;
 }
 
+double meanPeriodMs(const std::vector<int64_t>& times, size_t first, size_t last) {
+  return double(times.at(last) - times.at(first)) / double(last - first) / 1000.0;
+}
+
 std::string recordQuote(const std::string& s) {
   static const char kHex[] = "0123456789abcdef";
   std::string out = "\"";

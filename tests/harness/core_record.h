@@ -16,6 +16,10 @@ int64_t timeOf(const std::string& line);
 // The time stamps (microseconds) of the retro_run lines, in order.
 std::vector<int64_t> runTimes(const std::vector<std::string>& lines);
 
+// The mean time between runs `first` and `last` (indices into runTimes), in
+// milliseconds.
+double meanPeriodMs(const std::vector<int64_t>& times, size_t first, size_t last);
+
 // A text as the test core quotes it in the record.
 std::string recordQuote(const std::string& s);
 

@@ -16,6 +16,8 @@ struct HostProcess {
   std::condition_variable changed;
   PacketDecoder decoder;
   std::vector<DecodedPacket> packets;
+  std::vector<int64_t> arrivalMicros;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   uint64_t stdoutBytes = 0;
   bool stdoutEnded = false;
   std::string stderrText;
@@ -36,6 +38,9 @@ void readStdout(HostProcess* host) {
     host->stdoutBytes += uint64_t(n);
     // A broken stream keeps its error; the bytes are still drained.
     decodePackets(&host->decoder, buffer.data(), size_t(n), &host->packets);
+    auto now = std::chrono::steady_clock::now() - host->started;
+    int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    host->arrivalMicros.resize(host->packets.size(), micros);
     host->changed.notify_all();
   }
 }
@@ -56,7 +61,7 @@ HostProcess* startHost(const HostLaunch& launch, std::string* err) {
   auto host = std::make_unique<HostProcess>();
   if (!spawnChild(launch.program, launch.args, launch.env, &host->child, err)) return nullptr;
   host->stdoutReader = std::thread(readStdout, host.get());
-  host->stderrReader = std::thread(readStderr, host.get());
+  if (launch.readStderr) host->stderrReader = std::thread(readStderr, host.get());
   return host.release();
 }
 
@@ -78,18 +83,30 @@ bool sendInput(HostProcess* host, const std::string& bytes, int timeoutMs) {
 
 void closeInput(HostProcess* host) { closePipe(&host->child.stdinPipe); }
 
-bool waitForStatus(HostProcess* host, const std::string& state, int timeoutMs) {
+long long waitForPacket(HostProcess* host, size_t from,
+                        const std::function<bool(const DecodedPacket&)>& match, int timeoutMs) {
   std::unique_lock<std::mutex> lock(host->mutex);
-  size_t seen = 0;
+  size_t seen = from;
   auto found = [&] {
     for (; seen < host->packets.size(); ++seen) {
-      const DecodedPacket& p = host->packets[seen];
-      if (p.kind == 3 && statusState(p.statusText()) == state) return true;
+      if (match(host->packets[seen])) return true;
     }
     return host->stdoutEnded;
   };
   host->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), found);
-  return seen < host->packets.size();
+  return seen < host->packets.size() ? static_cast<long long>(seen) : -1;
+}
+
+bool waitForStatus(HostProcess* host, const std::string& state, int timeoutMs) {
+  auto isState = [&state](const DecodedPacket& p) {
+    return p.kind == 3 && statusState(p.statusText()) == state;
+  };
+  return waitForPacket(host, 0, isState, timeoutMs) >= 0;
+}
+
+size_t packetsSoFar(HostProcess* host) {
+  std::lock_guard<std::mutex> lock(host->mutex);
+  return host->packets.size();
 }
 
 std::vector<std::string> statusesSoFar(HostProcess* host) {
@@ -109,10 +126,11 @@ HostResult finishHost(HostProcess* host, int timeoutMs) {
   }
   // The pipes end with the process, so the readers end too.
   host->stdoutReader.join();
-  host->stderrReader.join();
+  if (host->stderrReader.joinable()) host->stderrReader.join();
   finishDecoding(&host->decoder);
   result.streamError = host->decoder.error;
   result.packets = std::move(host->packets);
+  result.arrivalMicros = std::move(host->arrivalMicros);
   result.stdoutBytes = host->stdoutBytes;
   result.stderrText = std::move(host->stderrText);
   releaseChild(&host->child);

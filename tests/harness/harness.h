@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct HostLaunch {
   std::string program;            // full path of the executable
   std::vector<std::string> args;  // after the program name
   EnvVars env;                    // added to the inherited environment
+  // False: standard error is left unread, as by a launcher that ignores it;
+  // the host finds the pipe full once it has written a pipe's worth.
+  bool readStderr = true;
 };
 
 struct HostResult {
@@ -25,6 +29,9 @@ struct HostResult {
   int exitCode = -1;
   std::string stderrText;
   std::vector<DecodedPacket> packets;
+  // When each packet was decoded, in microseconds after the start; the
+  // harness reads steadily, so this follows the host's writes closely.
+  std::vector<int64_t> arrivalMicros;
   uint64_t stdoutBytes = 0;
   std::string streamError;  // non-empty when stdout was not a clean packet stream
 };
@@ -47,6 +54,15 @@ bool waitForStatus(HostProcess* host, const std::string& state, int timeoutMs);
 
 // The status texts received so far.
 std::vector<std::string> statusesSoFar(HostProcess* host);
+
+// How many packets have arrived so far.
+size_t packetsSoFar(HostProcess* host);
+
+// Waits until a packet at index `from` or later satisfies `match` (called
+// under the harness's lock, so it must be quick and not call back in).
+// Returns its index, or -1 after timeoutMs or once stdout ended without one.
+long long waitForPacket(HostProcess* host, size_t from,
+                        const std::function<bool(const DecodedPacket&)>& match, int timeoutMs);
 
 // Closes standard input, waits up to timeoutMs for the exit (killing the host
 // after that), collects everything and frees `host`.
@@ -93,6 +109,9 @@ bool readTextFile(const std::string& path, std::string* text);
 
 // The lines of a text file without their LF; empty when it cannot be read.
 std::vector<std::string> readLines(const std::string& path);
+
+// The SHA-256 of `bytes` as 64 lowercase hex digits.
+std::string sha256Hex(const std::string& bytes);
 
 // The FNV-1a hash of `bytes` as eight hex digits: the test core records the
 // content bytes it was handed this way.

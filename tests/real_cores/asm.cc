@@ -13,6 +13,11 @@ void asmRel8(Asm* a, int opcode, const std::string& label) {
   asmBytes(a, {opcode, 0});
 }
 
+void asmRel16(Asm* a, int opcode, const std::string& label) {
+  a->fixups.push_back({a->code.size(), Asm::Fix::kRel16, label});
+  asmBytes(a, {opcode, 0, 0});
+}
+
 void asmAbs16(Asm* a, int opcode, const std::string& label) {
   a->fixups.push_back({a->code.size(), Asm::Fix::kAbs16, label});
   asmBytes(a, {opcode, 0, 0});
@@ -43,6 +48,14 @@ bool asmFinish(Asm* a, std::string* err) {
         return false;
       }
       a->code[f.at + 1] = uint8_t(int8_t(offset));
+    } else if (f.kind == Asm::Fix::kRel16) {
+      int64_t offset = target - (at + 3);
+      if (offset < -32768 || offset > 32767) {
+        *err = "branch to " + f.label + " out of range";
+        return false;
+      }
+      a->code[f.at + 1] = uint8_t(offset);
+      a->code[f.at + 2] = uint8_t(offset >> 8);
     } else if (f.kind == Asm::Fix::kAbs16) {
       a->code[f.at + 1] = uint8_t(target);
       a->code[f.at + 2] = uint8_t(target >> 8);

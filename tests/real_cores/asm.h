@@ -13,7 +13,7 @@ struct Asm {
   std::vector<uint8_t> code;
   std::map<std::string, uint32_t> labels;
 
-  enum class Fix { kRel8, kAbs16, kArmBranch };
+  enum class Fix { kRel8, kRel16, kAbs16, kArmBranch };
   struct Fixup {
     size_t at;  // of the opcode
     Fix kind;
@@ -25,9 +25,12 @@ struct Asm {
 uint32_t asmHere(const Asm& a);
 void asmBytes(Asm* a, const std::vector<int>& bytes);
 void asmLabel(Asm* a, const std::string& name);
-// An 8-bit relative branch (6502 family, SM83 JR): opcode, then the offset
-// from the end of the instruction.
+// An 8-bit relative branch (6502 family, SM83 JR, x86 short jumps): opcode,
+// then the offset from the end of the instruction.
 void asmRel8(Asm* a, int opcode, const std::string& label);
+// An opcode followed by a 16-bit offset from the end of the instruction
+// (x86 near CALL and JMP).
+void asmRel16(Asm* a, int opcode, const std::string& label);
 // An opcode followed by the label's 16-bit little-endian address (JMP).
 void asmAbs16(Asm* a, int opcode, const std::string& label);
 // One 32-bit ARM instruction, little-endian.

@@ -1,0 +1,389 @@
+// DOSBox Pure, the DOS core core_host exists for, run by our hosts through
+// real pipes on the paint program of dos_programs.cc. core_host: start-up and
+// the core's identity, frames of the mode's size at the core's rate, keys and
+// the mouse reaching the program, sound at the announced rate and in step
+// with the frames, a save state bringing the earlier picture back, a switch
+// to 640 x 480 that the frame rate follows, a reset and a clean quit, all in
+// one run. native_host: start-up, frames and quit.
+//
+// The core libraries are found in KESTO_DOS_CORE_DIR (environment, else the
+// directory set at build time) and must have the expected SHA-256; otherwise
+// the tests are skipped with the reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "dos_programs.h"
+#include "harness.h"
+#include "host_expectations.h"
+
+namespace {
+
+constexpr int kStartMs = 60000;  // the core boots DOS while loading the content
+constexpr int kStepMs = 15000;
+
+// The core library, or why it cannot be used.
+struct DosCore {
+  std::string path;
+  std::string problem;
+};
+
+const DosCore& dosCore() {
+  static const DosCore core = [] {
+    const char* env = std::getenv("KESTO_DOS_CORE_DIR");
+    std::string dir = env && *env ? env : KESTO_DOS_CORE_DIR;
+    std::string path = joinPath(dir, std::string("dosbox_pure_libretro") + sharedLibrarySuffix());
+    std::string bytes;
+    if (!readTextFile(path, &bytes)) {
+      return DosCore{"", path + " not found (set KESTO_DOS_CORE_DIR to the directory of the DOSBox "
+                               "Pure libraries, or build them with scripts/build-dos-core)"};
+    }
+    std::string sum = sha256Hex(bytes);
+    if (sum != KESTO_DOS_CORE_SHA256) {
+      return DosCore{"", path + " has SHA-256 " + sum + ", not the expected " + KESTO_DOS_CORE_SHA256};
+    }
+    return DosCore{path, ""};
+  }();
+  return core;
+}
+
+// A run directory with the program as content.
+struct DosBox {
+  DosBox() {
+    std::string err;
+    std::string program = dosPaintProgram(&err);
+    EXPECT_FALSE(program.empty()) << err;
+    content = joinPath(dir.path, "PAINT.COM");
+    EXPECT_TRUE(writeTextFile(content, program));
+    for (const char* name : {"system", "save", "assets", "playlist"}) {
+      dirs.push_back(joinPath(dir.path, name));
+      makeDirectories(dirs.back());
+    }
+  }
+  HostLaunch launch(const std::string& program) const {
+    HostLaunch l;
+    l.program = programPath(program);
+    l.args = {dosCore().path, content, dirs[0], dirs[1], dirs[2], dirs[3]};
+    // Under the sanitizers: the core's own leaks are not ours to report.
+    l.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+    return l;
+  }
+  TempDir dir;
+  std::string content;
+  std::vector<std::string> dirs;  // system, save, assets, playlist
+};
+
+// ---- Pictures -----------------------------------------------------------------
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+// Colours of the default VGA palette as the core converts them.
+constexpr Rgb kBlue{0, 0, 170}, kGreen{0, 170, 0}, kRed{170, 0, 0};
+constexpr Rgb kWhite{255, 255, 255}, kYellow{255, 255, 85};
+
+Rgb pixelAt(const DecodedPacket& f, uint32_t x, uint32_t y) {
+  const uint8_t* p = f.videoPixels() + (size_t(y) * f.videoWidth() + x) * 4;
+  return {p[0], p[1], p[2]};
+}
+
+// A 320 x 200 frame whose four corners show `background`.
+bool hasBackground(const DecodedPacket& f, Rgb background) {
+  if (f.kind != 1 || f.videoWidth() != 320 || f.videoHeight() != 200) return false;
+  return pixelAt(f, 0, 0) == background && pixelAt(f, 319, 0) == background &&
+         pixelAt(f, 0, 199) == background && pixelAt(f, 319, 199) == background;
+}
+
+// The pointer: the top left corner of an 8 x 8 square of `colour`.
+bool findPointer(const DecodedPacket& f, Rgb colour, int* x, int* y) {
+  if (f.kind != 1 || f.videoWidth() != 320 || f.videoHeight() != 200) return false;
+  for (uint32_t py = 0; py + 8 <= 200; ++py) {
+    for (uint32_t px = 0; px + 8 <= 320; ++px) {
+      if (!(pixelAt(f, px, py) == colour)) continue;
+      bool square = true;
+      for (uint32_t k = 0; k < 8 && square; ++k) {
+        square = pixelAt(f, px + 7, py + k) == colour && pixelAt(f, px + k, py + 7) == colour;
+      }
+      if (!square) return false;
+      *x = int(px);
+      *y = int(py);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool showsPicture(const DecodedPacket& f, Rgb background, Rgb pointer, int x, int y) {
+  int px = -1, py = -1;
+  return hasBackground(f, background) && findPointer(f, pointer, &px, &py) && px == x && py == y;
+}
+
+// ---- Reading the run --------------------------------------------------------------
+
+double jsonNumber(const std::string& json, const std::string& key) {
+  std::string needle = "\"" + key + "\":";
+  size_t at = json.find(needle);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(json.c_str() + at + needle.size(), nullptr);
+}
+
+std::string jsonText(const std::string& json, const std::string& key) {
+  std::string needle = "\"" + key + "\":\"";
+  size_t at = json.find(needle);
+  if (at == std::string::npos) return "";
+  at += needle.size();
+  return json.substr(at, json.find('"', at) - at);
+}
+
+bool isStatus(const DecodedPacket& p, const std::string& state) {
+  return p.kind == 3 && statusState(p.statusText()) == state;
+}
+
+// An "av" message announcing `fps`.
+bool announcesRate(const DecodedPacket& p, double fps) {
+  return isStatus(p, "av") && std::fabs(jsonNumber(p.statusText(), "fps") - fps) < 0.01;
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Frames of one size in packets [from, to): how many, their mean period by
+// arrival, and the sound that came between the first and the last of them.
+struct Stretch {
+  size_t frames = 0;
+  double periodMs = 0;
+  double audioPerFrame = 0;
+  std::vector<int16_t> left;  // the left channel of that sound
+};
+
+Stretch stretchOf(const HostResult& r, size_t from, size_t to, uint32_t width) {
+  Stretch s;
+  size_t first = to, last = to;
+  uint64_t audio = 0;
+  for (size_t i = from; i < to && i < r.packets.size(); ++i) {
+    const DecodedPacket& p = r.packets[i];
+    if (p.kind == 1 && p.videoWidth() == width) {
+      if (first == to) first = i;
+      last = i;
+      ++s.frames;
+    }
+  }
+  if (s.frames < 2) return s;
+  for (size_t i = first; i < last; ++i) {
+    const DecodedPacket& p = r.packets[i];
+    if (p.kind != 2) continue;
+    audio += p.audioFrames();
+    const uint8_t* samples = p.payload.data() + 8;
+    for (uint32_t k = 0; k < p.audioFrames(); ++k) {
+      s.left.push_back(int16_t(samples[4 * k] | samples[4 * k + 1] << 8));
+    }
+  }
+  s.periodMs = double(r.arrivalMicros[last] - r.arrivalMicros[first]) / double(s.frames - 1) / 1000.0;
+  s.audioPerFrame = double(audio) / double(s.frames - 1);
+  return s;
+}
+
+// How often the signal crosses its mean, per second of samples at `rate`.
+double crossingsPerSecond(const std::vector<int16_t>& samples, double rate) {
+  if (samples.size() < 2) return 0;
+  double mean = 0;
+  for (int16_t v : samples) mean += v;
+  mean /= double(samples.size());
+  size_t crossings = 0;
+  for (size_t i = 1; i < samples.size(); ++i) crossings += (samples[i - 1] < mean) != (samples[i] < mean);
+  return double(crossings) * rate / double(samples.size());
+}
+
+// The mean period by arrival. Frames never come much faster than the rate
+// (catching up four late frames shortens it a little); running at 70 frames
+// a second where 59.94 was announced makes it 14 % short. A machine busy
+// with other work may deliver 640 x 480 frames far later than their
+// deadlines (the schedule restarts after four late frames), so the bound on
+// that side is loose.
+void expectPeriod(double periodMs, double fps) {
+  EXPECT_GT(periodMs, 1000 / fps * 0.9) << fps << " frames a second";
+  EXPECT_LT(periodMs, 1000 / fps * 2.0) << fps << " frames a second";
+}
+
+// ---- The run ----------------------------------------------------------------------
+
+std::string keyLines(int code) {
+  std::string c = std::to_string(code);
+  return "K " + c + " 1 " + c + " 0\nK " + c + " 0 0 0\n";
+}
+
+// Packet indices of the moments the checks after the run look at.
+struct Marks {
+  size_t modeSwitch = 0;  // the av message announcing 59.94
+  size_t resetSent = 0;   // packets received when RESET was written
+};
+
+// Drives the paint program step by step; stops at the first step that fails.
+void drivePaint(HostProcess* host, const std::string& statePath, Marks* marks) {
+  auto waitFor = [&](const char* what, size_t from, const std::function<bool(const DecodedPacket&)>& match) {
+    long long at = waitForPacket(host, from, match, kStepMs);
+    if (at < 0) ADD_FAILURE() << "no " << what;
+    return at;
+  };
+  auto send = [&](const std::string& lines) { EXPECT_TRUE(sendInput(host, lines, kStepMs)); };
+
+  // The program's first picture: blue, the white pointer in the middle.
+  if (waitFor("first picture", 0, [](auto& f) { return showsPicture(f, kBlue, kWhite, 160, 100); }) < 0) return;
+
+  // A key: 'b' paints the background green.
+  size_t from = packetsSoFar(host);
+  send(keyLines('b'));
+  if (waitFor("green after 'b'", from, [](auto& f) { return showsPicture(f, kGreen, kWhite, 160, 100); }) < 0)
+    return;
+
+  // The mouse: moving left moves the pointer left; the left button turns it
+  // yellow, releasing it white again.
+  from = packetsSoFar(host);
+  send("M -40 0 0 0 0 0 1\n");
+  int movedX = -1, movedY = -1;
+  long long moved = waitFor("pointer moved left", from, [&](auto& f) {
+    return hasBackground(f, kGreen) && findPointer(f, kWhite, &movedX, &movedY) && movedX < 150 && movedY == 100;
+  });
+  if (moved < 0) return;
+  from = packetsSoFar(host);
+  send("M 0 0 1 0 0 0 1\n");
+  if (waitFor("yellow pointer", from, [&](auto& f) { return showsPicture(f, kGreen, kYellow, movedX, 100); }) < 0)
+    return;
+  from = packetsSoFar(host);
+  send("M 0 0 0 0 0 0 1\n");
+  if (waitFor("white pointer", from, [&](auto& f) { return showsPicture(f, kGreen, kWhite, movedX, 100); }) < 0)
+    return;
+
+  // A state saved on green, a red background, then the load: green again.
+  send("STATE_SAVE " + statePath + "\n");
+  if (waitFor("state_saved", from, [](auto& p) { return isStatus(p, "state_saved"); }) < 0) return;
+  from = packetsSoFar(host);
+  send(keyLines('d'));
+  if (waitFor("red after 'd'", from, [](auto& f) { return hasBackground(f, kRed); }) < 0) return;
+  send("STATE_LOAD " + statePath + "\n");
+  long long loaded = waitFor("state_loaded", from, [](auto& p) { return isStatus(p, "state_loaded"); });
+  if (loaded < 0) return;
+  if (waitFor("green after the load", size_t(loaded),
+              [&](auto& f) { return showsPicture(f, kGreen, kWhite, movedX, 100); }) < 0)
+    return;
+  pause(1200);  // a stretch of 320 x 200 frames to measure
+
+  // 'm': mode 12h, which the core announces at 59.94 frames a second.
+  from = packetsSoFar(host);
+  send(keyLines('m'));
+  long long switched = waitFor("av at 59.94", from, [](auto& p) { return announcesRate(p, 59.94); });
+  if (switched < 0) return;
+  marks->modeSwitch = size_t(switched);
+  auto isLarge = [](auto& f) { return f.kind == 1 && f.videoWidth() == 640 && f.videoHeight() == 480; };
+  if (waitFor("640 x 480 frame", size_t(switched), isLarge) < 0) return;
+  pause(1500);  // a stretch of 640 x 480 frames to measure
+
+  // A reset restarts the program: 320 x 200 at 70.086 again.
+  marks->resetSent = packetsSoFar(host);
+  send("RESET\n");
+  if (waitFor("av at 70.086 after RESET", marks->resetSent, [](auto& p) { return announcesRate(p, 70.086); }) < 0)
+    return;
+  waitFor("first picture after RESET", marks->resetSent,
+          [](auto& f) { return showsPicture(f, kBlue, kWhite, 160, 100); });
+}
+
+TEST(DosCore, CoreHostRunsThePaintProgram) {
+  if (!dosCore().problem.empty()) GTEST_SKIP() << dosCore().problem;
+  DosBox box;
+  std::string err;
+  HostProcess* host = startHost(box.launch("core_host"), &err);
+  ASSERT_NE(host, nullptr) << err;
+  bool running = waitForStatus(host, "running", kStartMs);
+  Marks marks;
+  if (running) drivePaint(host, joinPath(box.dirs[1], "paint.state"), &marks);
+  EXPECT_TRUE(sendInput(host, "QUIT\n", kStepMs));
+  HostResult r = finishHost(host, kStepMs);
+  ASSERT_TRUE(running) << "no running message; exit " << r.exitCode << "\n" << r.stderrText;
+  expectCleanExit(r);
+
+  // Start-up and the core's identity.
+  std::vector<std::string> texts = statusTexts(r.packets);
+  std::vector<std::string> start;
+  for (const std::string& text : texts) {
+    start.push_back(statusState(text));
+    if (start.back() == "running") break;
+  }
+  EXPECT_EQ(start, (std::vector<std::string>{"stage", "stage", "core", "stage", "av", "running"}));
+  ASSERT_GE(texts.size(), 6u);
+  EXPECT_EQ(jsonText(texts[2], "library"), "DOSBox-pure") << texts[2];
+  EXPECT_EQ(jsonText(texts[2], "version"), "1.0-preview6") << texts[2];
+  const std::string& av = texts[4];
+  EXPECT_EQ(jsonNumber(av, "width"), 320) << av;
+  EXPECT_EQ(jsonNumber(av, "height"), 200) << av;
+  EXPECT_NEAR(jsonNumber(av, "fps"), 70.086, 0.001) << av;
+  EXPECT_EQ(statusState(texts.back()), "stopped");
+  ASSERT_GT(marks.resetSent, marks.modeSwitch) << "the run stopped early";
+
+  // Sound: every packet at the announced rate.
+  double rate = jsonNumber(av, "sampleRate");
+  for (const DecodedPacket& p : r.packets) {
+    if (p.kind == 2) {
+      ASSERT_EQ(p.audioRate(), uint32_t(rate));
+    }
+  }
+
+  // The second before the switch: 320 x 200 at 70.086 frames a second, with
+  // the sound of one frame in each, and the speaker's 440 Hz in it.
+  size_t second = marks.modeSwitch;
+  while (second > 0 && r.arrivalMicros[marks.modeSwitch] - r.arrivalMicros[second - 1] < 1000000) --second;
+  Stretch low = stretchOf(r, second, marks.modeSwitch, 320);
+  ASSERT_GT(low.frames, 30u);
+  expectPeriod(low.periodMs, 70.086);
+  EXPECT_NEAR(low.audioPerFrame, rate / 70.086, rate / 70.086 * 0.1);
+  EXPECT_NEAR(crossingsPerSecond(low.left, rate), 2 * 440, 2 * 440 * 0.1);
+
+  // After it: 640 x 480 at 59.94, with the sound of one such frame in each.
+  Stretch high = stretchOf(r, marks.modeSwitch, marks.resetSent, 640);
+  ASSERT_GT(high.frames, 30u);
+  expectPeriod(high.periodMs, 59.94);
+  EXPECT_NEAR(high.audioPerFrame, rate / 59.94, rate / 59.94 * 0.1);
+
+  // The core logs through the log function: every line of standard error
+  // carries a level, none is the core's own printing.
+  const std::string& log = r.stderrText;
+  size_t lines = 0;
+  for (size_t at = 0, end; at < log.size(); at = end + 1, ++lines) {
+    end = std::min(log.find('\n', at), log.size());
+    std::string line = log.substr(at, end - at);
+    EXPECT_TRUE(line.rfind("[INFO] ", 0) == 0 || line.rfind("[WARN] ", 0) == 0 ||
+                line.rfind("[ERROR] ", 0) == 0 || line.rfind("[DEBUG] ", 0) == 0)
+        << line;
+  }
+  EXPECT_GT(lines, 0u);
+}
+
+// native_host answers the core's options with values meant for another core;
+// the program still starts and runs.
+TEST(DosCore, NativeHostRunsThePaintProgram) {
+  if (!dosCore().problem.empty()) GTEST_SKIP() << dosCore().problem;
+  DosBox box;
+  std::string err;
+  HostProcess* host = startHost(box.launch("native_host"), &err);
+  ASSERT_NE(host, nullptr) << err;
+  bool running = waitForStatus(host, "running", kStartMs);
+  if (running) {
+    long long first = waitForPacket(host, 0, [](auto& f) { return showsPicture(f, kBlue, kWhite, 160, 100); },
+                                    kStepMs);
+    EXPECT_GE(first, 0) << "no first picture";
+    pause(500);
+  }
+  EXPECT_TRUE(sendInput(host, "QUIT\n", kStepMs));
+  HostResult r = finishHost(host, kStepMs);
+  ASSERT_TRUE(running) << "no running message; exit " << r.exitCode << "\n" << r.stderrText;
+  expectCleanExit(r);
+  EXPECT_GT(countPackets(r.packets, 1), 20u);
+  std::vector<std::string> states = statusStates(r.packets);
+  EXPECT_EQ(states.back(), "stopped");
+}
+
+}  // namespace

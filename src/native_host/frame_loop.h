@@ -13,6 +13,8 @@ uint32_t pacingSleepMillis(double deadline, double now, double frequency);
 // so a long stall restarts the schedule instead of being made up.
 double resyncDeadline(double deadline, double now, double frequency);
 
-// Runs frames until host.running is 0. The period comes from host.frameRate
-// once, at the start. Runs no frame when host.running is already 0.
+// Runs frames until host.running is 0, or until a write has found the packet
+// stream broken. The period comes from host.frameRate once, at the start.
+// Runs no frame when host.running is already 0. A RESET read inside a frame's
+// input poll is applied right after that frame's retro_run.
 void runFrameLoop();

@@ -19,6 +19,11 @@ struct HostProcess {
   uint64_t stdoutBytes = 0;
   bool stdoutEnded = false;
   std::string stderrText;
+  bool closeStdout = false;  // asked by closeOutput; done by the reader
+
+  // Set by waitForExit once the process has been reaped.
+  bool reaped = false;
+  int exitCode = -1;
 };
 
 namespace {
@@ -36,7 +41,12 @@ void readStdout(HostProcess* host) {
     host->stdoutBytes += uint64_t(n);
     // A broken stream keeps its error; the bytes are still drained.
     decodePackets(&host->decoder, buffer.data(), size_t(n), &host->packets);
+    if (host->closeStdout) {
+      closePipe(&host->child.stdoutPipe);
+      host->stdoutEnded = true;
+    }
     host->changed.notify_all();
+    if (host->stdoutEnded) return;
   }
 }
 
@@ -78,6 +88,13 @@ bool sendInput(HostProcess* host, const std::string& bytes, int timeoutMs) {
 
 void closeInput(HostProcess* host) { closePipe(&host->child.stdinPipe); }
 
+bool closeOutput(HostProcess* host, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(host->mutex);
+  host->closeStdout = true;
+  return host->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [host] { return host->stdoutEnded; });
+}
+
 bool waitForStatus(HostProcess* host, const std::string& state, int timeoutMs) {
   std::unique_lock<std::mutex> lock(host->mutex);
   size_t seen = 0;
@@ -97,10 +114,16 @@ std::vector<std::string> statusesSoFar(HostProcess* host) {
   return statusTexts(host->packets);
 }
 
+bool waitForExit(HostProcess* host, int timeoutMs) {
+  if (!host->reaped) host->reaped = waitChild(&host->child, timeoutMs, &host->exitCode);
+  return host->reaped;
+}
+
 HostResult finishHost(HostProcess* host, int timeoutMs) {
   HostResult result;
   closeInput(host);
-  result.exited = waitChild(&host->child, timeoutMs, &result.exitCode);
+  result.exited = waitForExit(host, timeoutMs);
+  result.exitCode = host->exitCode;
   if (!result.exited) {
     result.timedOut = true;
     killChild(&host->child);

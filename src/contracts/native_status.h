@@ -34,5 +34,7 @@ inline constexpr const char kNativeRunningStatus[] =
     "{\"state\":\"running\",\"message\":\"Moteur Libretro natif actif\"}";
 inline constexpr const char kNativeStoppedStatus[] =
     "{\"state\":\"stopped\",\"message\":\"Moteur arrete\"}";
+// The text of the "crashed" message (contracts/crash_status.h).
+inline constexpr const char kNativeCrashedText[] = "Le core a plante";
 inline constexpr const char kNativeShutdownStatus[] =
     "{\"state\":\"shutdown\",\"message\":\"ScummVM demande la fermeture\"}";

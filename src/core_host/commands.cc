@@ -1,5 +1,6 @@
 #include "core_host/commands.h"
 
+#include "common/crash_report.h"
 #include "core_host/host_state.h"
 #include "core_host/input.h"
 #include "core_host/save_state.h"
@@ -10,7 +11,7 @@ void processCommand(const Command& command) {
       gHost.quit = true;
       break;
     case CommandKind::kReset:
-      if (gHost.api.retro_reset) gHost.api.retro_reset();
+      if (gHost.api.retro_reset) callCore("retro_reset", gHost.api.retro_reset);
       break;
     case CommandKind::kKey: {
       KeyArgs key;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/crash_report.h"
+#include "common/packet_stream.h"
 #include "core_host/command_queue.h"
 #include "core_host/commands.h"
 #include "core_host/host_state.h"
@@ -37,12 +39,13 @@ void runFrameLoop() {
   int64_t deadline = monotonicNanos();
   std::vector<Command> commands;
   for (;;) {
-    if (gHost.quit) break;
+    // A launcher that closed the stream is gone: stop as after QUIT.
+    if (gHost.quit || packetStreamBroken()) break;
     commands.clear();
     takeCommands(&commands);
     // A quit among them does not stop the draining: the rest still apply.
     for (const Command& command : commands) processCommand(command);
-    gHost.api.retro_run();
+    callCore("retro_run", gHost.api.retro_run);
     // A period changed during this frame counts from this deadline on.
     if (paceFrame(&deadline, monotonicNanos(), gHost.framePeriod) > 0) sleepUntil(deadline);
   }

@@ -17,7 +17,8 @@ int64_t frameDuration(double fps);
 // the schedule from `now`; a smaller one is caught up without sleeping.
 int64_t paceFrame(int64_t* deadline, int64_t now, int64_t duration);
 
-// Runs frames until the quit flag is seen at the top of an iteration. The
-// period starts from gHost.frameRate and follows gHost.framePeriod, which the
-// core's new timing may change between frames.
+// Runs frames until the quit flag is seen at the top of an iteration, or
+// until a write has found the packet stream broken. The period starts from
+// gHost.frameRate and follows gHost.framePeriod, which the core's new timing
+// may change between frames.
 void runFrameLoop();

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "common/crash_report.h"
 #include "contracts/libretro.h"
 #include "core_host/host_state.h"
 
@@ -67,8 +68,10 @@ void applyKey(const KeyArgs& key) {
     std::lock_guard<std::mutex> lock(inputLock);
     keyDown[key.keycode] = key.down;
   }
-  if (gHost.keyboardCallback)
-    gHost.keyboardCallback(key.down, key.keycode, key.character, key.modifiers);
+  if (gHost.keyboardCallback) {
+    callCore("retro_keyboard_event", gHost.keyboardCallback, key.down, key.keycode,
+             key.character, key.modifiers);
+  }
 }
 
 void inputPoll() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/crash_report.h"
+#include "contracts/status_text.h"
 #include "core_host/frame_loop.h"
 #include "core_host/log.h"
 #include "core_host/packet_writer.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
   // A big pipe buffer takes a large frame in far fewer system calls.
   growPipeBuffer(packetOut, kPipeBufferBytes);
   initPacketWriter(packetOut);
+  // From here on a fault ends the run with a "crashed" message.
+  installCrashReport(kTextCrashed);
 
   if (int code = startCore(args)) {
     flushCoreLog(kLogFlushMs);

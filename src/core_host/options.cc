@@ -1,9 +1,9 @@
 #include "core_host/options.h"
 
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +20,10 @@ constexpr size_t kValueLimit = 1024;
 std::mutex optionLock;
 std::map<std::string, std::string> optionValues;
 std::map<std::string, const char*> optionCStrings;
-// Owns every copy ever handed out; a deque never moves its elements.
-std::deque<std::string> optionCopies;
+// Owns every copy ever handed out, one per distinct value: a core that sets
+// the same value again and again costs nothing more. A node of a std::set
+// never moves, so each c_str() stays valid for the whole run.
+std::set<std::string> optionCopies;
 
 struct ForcedOption {
   const char* key;
@@ -43,8 +45,7 @@ const char* forcedValue(const std::string& key, const std::vector<std::string>& 
 }
 
 const char* storeCopy(const std::string& value) {
-  optionCopies.push_back(value);
-  return optionCopies.back().c_str();
+  return optionCopies.insert(value).first->c_str();
 }
 
 void registerOption(const std::string& key, std::string chosen,

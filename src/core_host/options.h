@@ -7,7 +7,7 @@
 #include "contracts/libretro.h"
 
 // Sets a key's value and its C-string copy. Copies handed out earlier stay
-// readable until the process ends.
+// readable until the process ends; equal values share one copy.
 void setOptionValue(const std::string& key, const std::string& value);
 
 // Registrations (legacy, first and second form); null registers nothing.

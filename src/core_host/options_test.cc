@@ -133,6 +133,26 @@ TEST(SetVariable, StoresNonEmptyPairsUntilTheNextRegistration) {
   EXPECT_STREQ(old, "manual");
 }
 
+TEST(SetVariable, ARepeatedValueReusesItsCopy) {
+  // A core that sets the same value every frame must not grow the store: the
+  // address handed out stays the same, so no new copy was made.
+  RetroVariable same{"repeat_key", "same"};
+  ASSERT_TRUE(setVariable(&same));
+  const char* first = lookUp("repeat_key");
+  for (int i = 0; i < 1000; ++i) setVariable(&same);
+  EXPECT_EQ(lookUp("repeat_key"), first);
+  // Back and forth between two values: each keeps its one copy, still readable.
+  RetroVariable other{"repeat_key", "other"};
+  setVariable(&other);
+  const char* second = lookUp("repeat_key");
+  setVariable(&same);
+  EXPECT_EQ(lookUp("repeat_key"), first);
+  setVariable(&other);
+  EXPECT_EQ(lookUp("repeat_key"), second);
+  EXPECT_STREQ(first, "same");
+  EXPECT_STREQ(second, "other");
+}
+
 TEST(GetVariable, AnswersNullAndFalseForUnknownKeys) {
   RetroVariable variable{"never_registered", "garbage"};
   EXPECT_FALSE(getVariable(&variable));

@@ -2,24 +2,25 @@
 
 #include <mutex>
 
+#include "common/packet_stream.h"
+
 namespace {
-FileHandle gOut;
 std::mutex gWriterLock;
 }  // namespace
 
-void initPacketWriter(FileHandle out) { gOut = out; }
+void initPacketWriter(FileHandle out) { openPacketStream(out); }
 
 void writePacket(PacketKind kind, const void* payload, size_t length) {
   uint8_t header[kPacketHeaderSize];
   encodePacketHeader(header, kind, length);
   std::lock_guard<std::mutex> lock(gWriterLock);
-  // Results ignored on purpose: a closed or broken stream changes nothing.
-  writeAll(gOut, header, sizeof header);
-  if (length > 0) writeAll(gOut, payload, length);
+  if (!beginPacket()) return;
+  if (writePacketBytes(header, sizeof header) && length > 0) writePacketBytes(payload, length);
+  endPacket();
 }
 
 void writeFramedPacket(PacketKind kind, uint8_t* packet, size_t payloadLength) {
   encodePacketHeader(packet, kind, payloadLength);
   std::lock_guard<std::mutex> lock(gWriterLock);
-  writeAll(gOut, packet, kPacketHeaderSize + payloadLength);
+  writeWholePacket(packet, kPacketHeaderSize + payloadLength);
 }

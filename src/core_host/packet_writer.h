@@ -12,8 +12,9 @@
 // output). Call once before the first packet.
 void initPacketWriter(FileHandle out);
 
-// Sends one packet. Write failures are ignored: a launcher that went away
-// must not stop the core.
+// Sends one packet. After a failed write nothing more is sent (a packet cut
+// short would garble the rest of the stream); a broken pipe also asks the
+// frame loop to stop (packetStreamBroken).
 void writePacket(PacketKind kind, const void* payload, size_t length);
 
 // Sends a packet built in place: `packet` holds kPacketHeaderSize free bytes

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "common/crash_report.h"
 #include "contracts/status_text.h"
 #include "core_host/host_state.h"
 #include "core_host/status.h"
@@ -26,7 +27,7 @@ void loadError(const std::string& path, const std::string& message) {
 void saveState(const std::string& path) {
   const CoreApi& api = gHost.api;
   if (!api.retro_serialize_size || !api.retro_serialize) return saveError(path, kTextNoSaveSupport);
-  size_t size = api.retro_serialize_size();
+  size_t size = callCore("retro_serialize_size", api.retro_serialize_size);
   if (size == 0 || size > kMaxStateSize) return saveError(path, kTextBadStateSize);
   std::vector<uint8_t> buffer;
   try {
@@ -35,7 +36,8 @@ void saveState(const std::string& path) {
     // Not worth ending the run over: report it as the system would.
     return saveError(path, "write " + path + ": out of memory");
   }
-  if (!api.retro_serialize(buffer.data(), size)) return saveError(path, kTextSerializeFailed);
+  if (!callCore("retro_serialize", api.retro_serialize, buffer.data(), size))
+    return saveError(path, kTextSerializeFailed);
   std::string err;
   if (!replaceFile(path, buffer.data(), size, &err)) return saveError(path, err);
   status(stateSavedStatus(path, size));
@@ -47,7 +49,8 @@ void loadState(const std::string& path) {
   std::string err;
   if (!readWholeFile(path, &data, &err)) return loadError(path, err);
   if (data.empty()) return loadError(path, kTextStateFileEmpty);
-  if (!gHost.api.retro_unserialize(data.data(), data.size()))
+  if (!callCore("retro_unserialize", gHost.api.retro_unserialize,
+                static_cast<const void*>(data.data()), data.size()))
     return loadError(path, kTextUnserializeFailed);
   status(stateLoadedStatus(path, data.size()));
 }

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/crash_report.h"
 #include "contracts/status_text.h"
 #include "core_host/command_reader.h"
 #include "core_host/core_api.h"
@@ -39,7 +40,7 @@ void fillGameInfo(const RetroSystemInfo& info, RetroGameInfo* game) {
 
 void takeAvInfo() {
   RetroSystemAvInfo av{};
-  gHost.api.retro_get_system_av_info(&av);
+  callCore("retro_get_system_av_info", gHost.api.retro_get_system_av_info, &av);
   // NaN fails both tests and leaves the defaults.
   if (av.timing.fps > 1.0) gHost.frameRate = av.timing.fps;
   if (av.timing.sample_rate > 1000.0) gHost.sampleRate = av.timing.sample_rate;
@@ -75,27 +76,30 @@ int startCore(const std::vector<std::string>& args) {
   }
 
   CoreApi& api = gHost.api;
-  api.retro_set_environment(environment);
-  api.retro_set_video_refresh(videoRefresh);
-  api.retro_set_audio_sample(audioSample);
-  api.retro_set_audio_sample_batch(audioSampleBatch);
-  api.retro_set_input_poll(inputPoll);
-  api.retro_set_input_state(inputState);
+  callCore("retro_set_environment", api.retro_set_environment, environment);
+  callCore("retro_set_video_refresh", api.retro_set_video_refresh, videoRefresh);
+  callCore("retro_set_audio_sample", api.retro_set_audio_sample, audioSample);
+  callCore("retro_set_audio_sample_batch", api.retro_set_audio_sample_batch, audioSampleBatch);
+  callCore("retro_set_input_poll", api.retro_set_input_poll, inputPoll);
+  callCore("retro_set_input_state", api.retro_set_input_state, inputState);
 
   status(stageStatus(kStageCoreInit, kTextCoreInit));
-  api.retro_init();
+  callCore("retro_init", api.retro_init);
 
   RetroSystemInfo info{};
-  api.retro_get_system_info(&info);
+  callCore("retro_get_system_info", api.retro_get_system_info, &info);
   status(coreStatus(readCString(info.library_name, kIdentityLimit),
                     readCString(info.library_version, kIdentityLimit)));
 
-  if (api.retro_set_controller_port_device) api.retro_set_controller_port_device(0, RETRO_DEVICE_JOYPAD);
+  if (api.retro_set_controller_port_device) {
+    callCore("retro_set_controller_port_device", api.retro_set_controller_port_device, 0u,
+             unsigned{RETRO_DEVICE_JOYPAD});
+  }
 
   RetroGameInfo game{};
   fillGameInfo(info, &game);
   status(stageStatus(kStageLoadContent, kTextLoadContent));
-  if (!api.retro_load_game(&game)) {
+  if (!callCore("retro_load_game", api.retro_load_game, static_cast<const RetroGameInfo*>(&game))) {
     status(errorStatus(kTextContentRefused));
     return 4;
   }
@@ -111,8 +115,8 @@ int startCore(const std::vector<std::string>& args) {
 
 void shutDownCore() {
   status(messageStatus("stopped", kTextStopped));
-  gHost.api.retro_unload_game();
+  callCore("retro_unload_game", gHost.api.retro_unload_game);
   gContentData = {};
-  gHost.api.retro_deinit();
+  callCore("retro_deinit", gHost.api.retro_deinit);
   freeLibrary(&gHost.library);
 }

@@ -1,5 +1,6 @@
 #include "native_host/audio.h"
 
+#include "common/packet_stream.h"
 #include "contracts/packet.h"
 #include "native_host/host_state.h"
 
@@ -18,8 +19,9 @@ void writeAudioPacket(const int16_t* samples, size_t frames) {
   encodePacketHeader(head, PacketKind::kAudio, n * 4 + 8);
   putU32(head + kPacketHeaderSize, roundedSampleRate(host.sampleRate));
   putU32(head + kPacketHeaderSize + 4, static_cast<uint32_t>(n));
-  host.write(host.packetOut, head, sizeof head);
-  host.write(host.packetOut, samples, n * 4);
+  if (!beginPacket()) return;
+  if (writePacketBytes(head, sizeof head)) writePacketBytes(samples, n * 4);
+  endPacket();
 }
 
 void onAudioSample(int16_t left, int16_t right) {

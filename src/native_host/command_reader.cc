@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/crash_report.h"
 #include "native_host/host_state.h"
 
 namespace {
@@ -106,7 +107,12 @@ void handleCommandLine(std::string_view text) {
       host.running = 0;
       break;
     case NativeCommandKind::kReset:
-      if (host.core.reset != nullptr) host.core.reset();
+      // Read inside the input poll: the core is in the middle of retro_run.
+      if (currentCoreEntry() != nullptr) {
+        host.resetPending = true;
+      } else if (host.core.reset != nullptr) {
+        callCore("retro_reset", host.core.reset);
+      }
       break;
     case NativeCommandKind::kMouse:
       applyMouseLine(command);
@@ -132,10 +138,31 @@ void takeCommandBytes(const char* bytes, size_t size) {
   }
 }
 
+void finishCommandInput() {
+  ReaderState& r = host.reader;
+  if (r.lineLength > 0 && !r.discarding) {
+    uint32_t end = r.lineLength;
+    if (r.lineBuffer[end - 1] == '\r') --end;
+    r.lineLength = 0;  // first: the line is handled once, whatever it does
+    handleCommandLine(std::string_view(r.lineBuffer, end));
+  }
+  r.lineLength = 0;
+  r.discarding = false;
+  r.lineBuffer[0] = '\0';
+}
+
+void applyPendingReset() {
+  if (!host.resetPending) return;
+  host.resetPending = false;
+  if (host.core.reset != nullptr) callCore("retro_reset", host.core.reset);
+}
+
 void runCommandReader() {
   // Only what was waiting at the peek is taken, so a launcher that keeps
   // writing cannot hold the frame loop here.
   long long waiting = bytesWaiting(host.commandIn);
+  // The writer closed its end (or this is no pipe, and nothing is held).
+  if (waiting < 0) return finishCommandInput();
   ReaderState& r = host.reader;
   while (waiting > 0) {
     size_t room = kLineCapacity - r.lineLength;

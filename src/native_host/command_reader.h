@@ -12,15 +12,25 @@
 
 // One run: reads the bytes waiting in the pipe and handles every complete
 // line among them. Reads nothing when commandIn is not a pipe, is closed or
-// holds nothing; the end of input is not a QUIT.
+// holds nothing. At the end of input a last line without LF counts as a line;
+// the end of input itself is not a QUIT.
 void runCommandReader();
+
+// End of input: handles a last line that had no LF, once.
+void finishCommandInput();
+
+// Calls retro_reset for a RESET read while the core was running (inside its
+// input poll), now that it has returned. Does nothing when none is waiting.
+void applyPendingReset();
 
 // Handles `size` bytes as if they had been read from the pipe: complete lines
 // are applied, an unfinished one is held for the next bytes, and a line
 // longer than the buffer is dropped up to its LF.
 void takeCommandBytes(const char* bytes, size_t size);
 
-// Applies one line (its LF, and one CR before it, already removed).
+// Applies one line (its LF, and one CR before it, already removed). RESET
+// calls retro_reset at once between frames; inside a call into the core it
+// waits for applyPendingReset.
 void handleCommandLine(std::string_view line);
 
 // Whether the count-th M line is logged: 1 to 6, 30, 120, multiples of 1000.

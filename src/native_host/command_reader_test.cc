@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/crash_report.h"
 #include "native_host/test_streams.h"
 
 namespace {
@@ -73,6 +74,46 @@ TEST_F(CommandReader, EveryLineOfAReadIsAppliedEvenAfterQuit) {
   EXPECT_EQ(host.running, 0);
   EXPECT_EQ(host.input.keyState[13], 1);
   EXPECT_EQ(keyCalls(), (std::vector<KeyCall>{{true, 13, 13, 0}}));
+}
+
+TEST_F(CommandReader, ResetReadInsideTheCoreWaitsUntilItReturns) {
+  {
+    // As from the input poll, inside retro_run: the core must not be reset
+    // from inside its own frame.
+    CoreCall inside("retro_run");
+    feed("RESET\nK 13 1 13 0\nRESET\n");
+    EXPECT_EQ(resets(), 0);
+    EXPECT_EQ(keyCalls().size(), 1u);  // everything else applies at once
+  }
+  applyPendingReset();
+  EXPECT_EQ(resets(), 1);  // once for the frame, however many were read in it
+  applyPendingReset();
+  EXPECT_EQ(resets(), 1);
+  // Between frames it is immediate.
+  feed("RESET\n");
+  EXPECT_EQ(resets(), 2);
+}
+
+TEST_F(CommandReader, AnUnfinishedLineCountsAtTheEndOfInput) {
+  struct Case {
+    std::string bytes;
+    int running;
+    size_t keys;
+  } cases[] = {
+      {"QUIT", 0, 0},
+      {"QUIT\r", 0, 0},
+      {"K 13 1 13 0\nK 14 1 14 0", 1, 2},
+      {"QUIT ", 1, 0},                            // still not the exact line
+      {std::string(9000, 'x') + "QUIT", 1, 0},   // dropped for its length, even now
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    feed(c.bytes);
+    finishCommandInput();
+    finishCommandInput();  // the end is seen at every later frame: handled once
+    EXPECT_EQ(host.running, c.running) << c.bytes.substr(0, 20);
+    EXPECT_EQ(keyCalls().size(), c.keys) << c.bytes.substr(0, 20);
+  }
 }
 
 TEST_F(CommandReader, MouseLinesUpdateTheInputState) {

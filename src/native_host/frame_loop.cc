@@ -1,5 +1,7 @@
 #include "native_host/frame_loop.h"
 
+#include "common/crash_report.h"
+#include "common/packet_stream.h"
 #include "native_host/command_reader.h"
 #include "native_host/host_state.h"
 #include "platform/platform.h"
@@ -7,6 +9,12 @@
 namespace {
 
 constexpr double kTicksPerSecond = 1e9;  // monotonicNanos
+
+// A launcher that closed the packet stream is gone: the run ends as after QUIT.
+bool stillRunning() {
+  if (packetStreamBroken()) host.running = 0;
+  return host.running != 0;
+}
 
 }  // namespace
 
@@ -30,17 +38,18 @@ void runFrameLoop() {
   auto ticks = [origin] { return static_cast<double>(monotonicNanos() - origin); };
 
   double deadline = 0.0;
-  if (host.running == 0) return;  // the core asked to shut down while loading
+  if (!stillRunning()) return;  // the core asked to shut down while loading
   for (;;) {
     runCommandReader();
-    if (host.running == 0) break;
-    host.core.run();
+    if (!stillRunning()) break;
+    callCore("retro_run", host.core.run);
+    applyPendingReset();
     // The rate may have changed inside retro_run; the schedule goes on from
     // the current deadline.
     deadline += kTicksPerSecond / (frameRateAccepted(host.frameRate) ? host.frameRate : 60.0);
     uint32_t sleep = pacingSleepMillis(deadline, ticks(), kTicksPerSecond);
     if (sleep > 0) sleepMillis(sleep);
     deadline = resyncDeadline(deadline, ticks(), kTicksPerSecond);
-    if (host.running == 0) break;
+    if (!stillRunning()) break;
   }
 }

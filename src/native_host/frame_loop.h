@@ -17,7 +17,9 @@ double resyncDeadline(double deadline, double now, double frequency);
 // period of 5 ms or more). NaN and infinities are refused.
 bool frameRateAccepted(double fps);
 
-// Runs frames until host.running is 0. The period follows host.frameRate,
-// read after every frame, so a rate the core announces while running counts
-// from the next deadline on. Runs no frame when host.running is already 0.
+// Runs frames until host.running is 0, or until a write has found the packet
+// stream broken. The period follows host.frameRate, read after every frame,
+// so a rate the core announces while running counts from the next deadline
+// on. Runs no frame when host.running is already 0. A RESET read inside a
+// frame's input poll is applied right after that frame's retro_run.
 void runFrameLoop();

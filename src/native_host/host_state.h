@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "common/packet_stream.h"
 #include "contracts/libretro.h"
 #include "platform/platform.h"
-
-// How every byte leaves the process. writeAll in the program; unit tests put a
-// recorder here to see the exact bytes.
-typedef bool (*StreamWriteFn)(FileHandle h, const void* data, size_t size);
 
 // The core exports still called after start-up.
 struct CoreCalls {
@@ -61,10 +58,12 @@ constexpr size_t kVideoStagingSize = 1024 * 1024;
 constexpr int32_t kSampleBufferValues = 2048;
 
 struct NativeHost {
-  FileHandle packetOut;
+  // Packets go through common/packet_stream.h, opened on the original
+  // standard output; the log is written here.
   FileHandle logOut;
   FileHandle commandIn;
-  StreamWriteFn write = writeAll;
+  // How log bytes leave the process; unit tests record them instead.
+  StreamWriteFn write = writeStream;
 
   // Copies of the arguments; the core may keep these pointers until exit.
   std::string corePath;
@@ -77,6 +76,9 @@ struct NativeHost {
   double frameRate = 60.0;
   double sampleRate = 48000.0;
   int running = 1;
+  // A RESET read inside the core's input poll waits here until retro_run has
+  // returned: a core is not made to be reset from inside its own frame.
+  bool resetPending = false;
   int isScummVM = 0;
   unsigned pixelFormat = 0;
   RetroKeyboardEventFn keyboardCallback = nullptr;

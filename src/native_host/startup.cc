@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/crash_report.h"
+#include "common/packet_stream.h"
 #include "contracts/libretro.h"
 #include "contracts/native_status.h"
 #include "native_host/audio.h"
@@ -57,6 +59,12 @@ Fn as(void* symbol) {
   return reinterpret_cast<Fn>(symbol);
 }
 
+// Calls export `which` with `args`, named for crash reports.
+template <typename Fn, typename... Args>
+auto call(void* const* symbols, Export which, Args... args) {
+  return callCore(kExportNames[which], as<Fn>(symbols[which]), args...);
+}
+
 // Looks one export up; a missing one is named in the log and reported.
 void* bindExport(const Library& library, const char* name) {
   std::string err;
@@ -92,12 +100,15 @@ void logSystemInfo(const RetroSystemInfo& info) {
 int runNativeHost(int argc, char** argv) {
   // Packets get a private handle; whatever else writes to standard output
   // (the core, its libraries) goes to the null device.
-  host.packetOut = detachStdout();
+  FileHandle packetOut = detachStdout();
   // A big pipe buffer takes a frame's staging blocks in far fewer waits for
   // the launcher's reads.
-  growPipeBuffer(host.packetOut, 1 << 20);
+  growPipeBuffer(packetOut, 1 << 20);
+  openPacketStream(packetOut);
   host.logOut = stderrHandle();
   host.commandIn = stdinHandle();
+  // From here on a fault ends the run with a "crashed" message.
+  installCrashReport(kNativeCrashedText);
 
   std::vector<std::string> args;
   std::vector<bool> badUtf16;
@@ -147,28 +158,29 @@ int runNativeHost(int argc, char** argv) {
   host.core.unloadGame = as<void (*)()>(symbols[kUnloadGame]);
   host.core.deinit = as<void (*)()>(symbols[kDeinit]);
 
-  as<void (*)(RetroEnvironmentFn)>(symbols[kSetEnvironment])(onEnvironment);
-  as<void (*)(RetroVideoRefreshFn)>(symbols[kSetVideoRefresh])(onVideoRefresh);
-  as<void (*)(RetroAudioSampleFn)>(symbols[kSetAudioSample])(onAudioSample);
-  as<void (*)(RetroAudioSampleBatchFn)>(symbols[kSetAudioSampleBatch])(onAudioSampleBatch);
-  as<void (*)(RetroInputPollFn)>(symbols[kSetInputPoll])(onInputPoll);
-  as<void (*)(RetroInputStateFn)>(symbols[kSetInputState])(onInputState);
+  call<void (*)(RetroEnvironmentFn)>(symbols, kSetEnvironment, onEnvironment);
+  call<void (*)(RetroVideoRefreshFn)>(symbols, kSetVideoRefresh, onVideoRefresh);
+  call<void (*)(RetroAudioSampleFn)>(symbols, kSetAudioSample, onAudioSample);
+  call<void (*)(RetroAudioSampleBatchFn)>(symbols, kSetAudioSampleBatch, onAudioSampleBatch);
+  call<void (*)(RetroInputPollFn)>(symbols, kSetInputPoll, onInputPoll);
+  call<void (*)(RetroInputStateFn)>(symbols, kSetInputState, onInputState);
 
   sendStage("system-info", "Lecture des informations du core...");
   RetroSystemInfo info;
   memset(&info, 0, sizeof info);
-  as<void (*)(RetroSystemInfo*)>(symbols[kGetSystemInfo])(&info);
+  call<void (*)(RetroSystemInfo*)>(symbols, kGetSystemInfo, &info);
   host.isScummVM = info.library_name != nullptr && strcmp(info.library_name, "ScummVM") == 0;
-  unsigned apiVersion = as<unsigned (*)()>(symbols[kApiVersion])();
+  unsigned apiVersion = call<unsigned (*)()>(symbols, kApiVersion);
   sendCoreStatus(info.library_name, info.library_version, apiVersion);
   logSystemInfo(info);
 
   sendStage("core-init", "Initialisation native du core...");
-  as<void (*)()>(symbols[kInit])();
+  call<void (*)()>(symbols, kInit);
 
   if (host.isScummVM) {
     sendStage("input-device", "Activation des entrees ScummVM...");
-    as<void (*)(unsigned, unsigned)>(symbols[kSetControllerPortDevice])(0, RETRO_DEVICE_JOYPAD);
+    call<void (*)(unsigned, unsigned)>(symbols, kSetControllerPortDevice, 0u,
+                                       unsigned{RETRO_DEVICE_JOYPAD});
     logLine("CONTROLLER_PORT port=0 device=RETRO_DEVICE_JOYPAD(1) ; CORE_OPTION "
             "scummvm_pointer_device=mouse ; INPUT=RETRO_DEVICE_MOUSE ; "
             "REENTRY_SYNC=frontend-relative-delta");
@@ -192,19 +204,20 @@ int runNativeHost(int argc, char** argv) {
   logLine("CONTENT_END");
 
   sendStage("load-content", "Detection et chargement du jeu...");
-  bool loaded = as<bool (*)(const RetroGameInfo*)>(symbols[kLoadGame])(&game);
+  bool loaded = call<bool (*)(const RetroGameInfo*)>(symbols, kLoadGame,
+                                                     static_cast<const RetroGameInfo*>(&game));
   logLine(loaded ? "LOAD_CONTENT_RETURN=1" : "LOAD_CONTENT_RETURN=0");
   if (!loaded) {
     sendError("Le core a refuse le contenu");
     logLine("KESTO_STAGE=load-content");
-    host.core.deinit();
+    callCore("retro_deinit", host.core.deinit);
     freeLibrary(&library);
     return 5;
   }
 
   RetroSystemAvInfo av;
   memset(&av, 0, sizeof av);
-  as<void (*)(RetroSystemAvInfo*)>(symbols[kGetSystemAvInfo])(&av);
+  call<void (*)(RetroSystemAvInfo*)>(symbols, kGetSystemAvInfo, &av);
   if (frameRateAccepted(av.timing.fps)) host.frameRate = av.timing.fps;
   if (av.timing.sample_rate > 1000.0) host.sampleRate = av.timing.sample_rate;
   sendGeometryStatus("av", av.geometry.base_width, av.geometry.base_height,
@@ -214,8 +227,8 @@ int runNativeHost(int argc, char** argv) {
   runFrameLoop();
 
   flushGatheredSamples();
-  host.core.unloadGame();
-  host.core.deinit();
+  callCore("retro_unload_game", host.core.unloadGame);
+  callCore("retro_deinit", host.core.deinit);
   freeLibrary(&library);
   sendStatusText(kNativeStoppedStatus);
   return 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/packet_stream.h"
 #include "contracts/native_status.h"
 #include "contracts/packet.h"
 #include "native_host/host_state.h"
@@ -13,11 +14,12 @@ void sendStatusText(std::string_view text) {
   encodePacketHeader(joined, PacketKind::kStatus, text.size());
   if (kPacketHeaderSize + text.size() <= sizeof joined) {
     memcpy(joined + kPacketHeaderSize, text.data(), text.size());
-    host.write(host.packetOut, joined, kPacketHeaderSize + text.size());
+    writeWholePacket(joined, kPacketHeaderSize + text.size());
     return;
   }
-  host.write(host.packetOut, joined, kPacketHeaderSize);
-  host.write(host.packetOut, text.data(), text.size());
+  if (!beginPacket()) return;
+  if (writePacketBytes(joined, kPacketHeaderSize)) writePacketBytes(text.data(), text.size());
+  endPacket();
 }
 
 void sendError(std::string_view text) { sendStatusText(nativeErrorStatus(text)); }

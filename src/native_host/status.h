@@ -1,4 +1,4 @@
-// Status messages to the launcher: one kind-3 packet each on host.packetOut.
+// Status messages to the launcher: one kind-3 packet each on the packet stream.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,7 @@ inline TestStreams& testStreams() {
   return streams;
 }
 
-inline bool recordWrite(FileHandle h, const void* data, size_t size) {
+inline WriteResult recordWrite(FileHandle h, const void* data, size_t size) {
   TestStreams& s = testStreams();
   const char* bytes = static_cast<const char*>(data);
   if (h.value == 1) {
@@ -26,7 +26,7 @@ inline bool recordWrite(FileHandle h, const void* data, size_t size) {
   } else if (h.value == 2) {
     s.log.append(bytes, size);
   }
-  return true;
+  return WriteResult::kWritten;
 }
 
 // A fresh host whose packets and log land in testStreams(); no command input.
@@ -34,7 +34,7 @@ inline void startTestHost() {
   resetHostState();
   testStreams() = TestStreams{};
   host.write = recordWrite;
-  host.packetOut.value = 1;
+  openPacketStream(FileHandle{1}, recordWrite);
   host.logOut.value = 2;
   host.commandIn.value = -1;
 }

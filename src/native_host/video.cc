@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/packet_stream.h"
 #include "contracts/libretro.h"
 #include "contracts/packet.h"
 #include "contracts/pixel_convert.h"
@@ -18,6 +19,8 @@ void onVideoRefresh(const void* data, unsigned width, unsigned height, size_t pi
   unsigned format = host.pixelFormat;
   // Rows shorter than their pixels would read past the frame the core gave.
   if (pitch < width * sourcePixelBytes(format)) return;
+  // A stream given up takes no more packets: no need to convert this one.
+  if (!beginPacket()) return;
 
   uint8_t* staging = host.videoStaging;
   const size_t rowBytes = size_t{width} * 4;
@@ -31,13 +34,16 @@ void onVideoRefresh(const void* data, unsigned width, unsigned height, size_t pi
   const uintptr_t base = reinterpret_cast<uintptr_t>(data);
   for (unsigned r = 0; r < height; ++r) {
     if (used + rowBytes > kVideoStagingSize) {
-      // A failed write loses these rows only; the packet goes on.
-      host.write(host.packetOut, staging, used);
+      if (!writePacketBytes(staging, used)) {
+        endPacket();  // the stream is given up: the rest would go nowhere
+        return;
+      }
       used = 0;
     }
     const uint8_t* row = reinterpret_cast<const uint8_t*>(base + uintptr_t{r} * pitch);
     convertRow(format, row, staging + used, width);
     used += rowBytes;
   }
-  host.write(host.packetOut, staging, used);
+  writePacketBytes(staging, used);
+  endPacket();
 }

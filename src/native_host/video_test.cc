@@ -117,7 +117,7 @@ TEST_F(Video, LargeFramesGoOutInFewBoundedWrites) {
   }
 
   struct Sizes {
-    static bool record(FileHandle h, const void* data, size_t size) {
+    static WriteResult record(FileHandle h, const void* data, size_t size) {
       largest() = size > largest() ? size : largest();
       return recordWrite(h, data, size);
     }
@@ -127,7 +127,7 @@ TEST_F(Video, LargeFramesGoOutInFewBoundedWrites) {
     }
   };
   Sizes::largest() = 0;
-  host.write = Sizes::record;
+  openPacketStream(FileHandle{1}, Sizes::record);
   onVideoRefresh(frame.data(), width, height, size_t{width} * 4);
   EXPECT_TRUE(testStreams().packets == expected);
   EXPECT_LE(Sizes::largest(), kVideoStagingSize);
@@ -139,6 +139,34 @@ TEST_F(Video, LargeFramesGoOutInFewBoundedWrites) {
   onVideoRefresh(vga.data(), 640, 480, 640 * 4);
   EXPECT_EQ(testStreams().packets.size(), 17u + 640 * 480 * 4);
   EXPECT_LE(testStreams().packetWrites, 20);
+}
+
+TEST_F(Video, AFailedWriteEndsTheStreamMidFrame) {
+  // The second staging block of a large frame fails: nothing after it may
+  // reach the launcher, or every later byte would be read as the rest of
+  // this frame.
+  struct FailSecond {
+    static WriteResult write(FileHandle h, const void* data, size_t size) {
+      if (++count() == 2) return WriteResult::kFailed;
+      return recordWrite(h, data, size);
+    }
+    static int& count() {
+      static int n = 0;
+      return n;
+    }
+  };
+  FailSecond::count() = 0;
+  openPacketStream(FileHandle{1}, FailSecond::write);
+  std::vector<uint8_t> frame(size_t{8192} * 4 * 100, 0x42);
+  onVideoRefresh(frame.data(), 8192, 100, size_t{8192} * 4);
+  EXPECT_EQ(FailSecond::count(), 2);  // the rest of the frame was not even tried
+  size_t firstBlock = testStreams().packets.size();
+  EXPECT_GT(firstBlock, 0u);
+  EXPECT_LT(firstBlock, frame.size());
+  onVideoRefresh(frame.data(), 4, 4, 16);
+  EXPECT_EQ(testStreams().packets.size(), firstBlock);
+  EXPECT_EQ(FailSecond::count(), 2);
+  EXPECT_FALSE(packetStreamBroken());  // not a broken pipe: the run goes on
 }
 
 TEST_F(Video, NarrowAfterWideAndBackKeepsRowsApart) {

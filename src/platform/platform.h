@@ -53,8 +53,19 @@ FileHandle stderrHandle();
 // was and the original handle is returned.
 FileHandle detachStdout();
 
-// Writes every byte, repeating after partial writes. Returns false when a write
-// fails or takes no byte; the rest of the buffer is then abandoned.
+// How a write to a stream ended.
+enum class WriteResult {
+  kWritten,     // every byte is out
+  kBrokenPipe,  // the reading end is gone (EPIPE; ERROR_BROKEN_PIPE, ERROR_NO_DATA)
+  kFailed,      // any other error, or a write that took no byte
+};
+
+// Writes every byte, repeating after partial writes, and says how it ended;
+// the rest of the buffer is abandoned at the first failure. Takes no lock and
+// allocates nothing, so a crash handler may call it.
+WriteResult writeStream(FileHandle h, const void* data, size_t size);
+
+// writeStream for callers that only need to know whether every byte went out.
 bool writeAll(FileHandle h, const void* data, size_t size);
 
 // Blocking read of up to `capacity` bytes. Returns the count read, 0 at the
@@ -69,6 +80,31 @@ long long bytesWaiting(FileHandle h);
 // Asks for a larger pipe buffer when `h` is a pipe (Linux F_SETPIPE_SZ); does
 // nothing elsewhere. Best effort: the result only says whether it took.
 bool growPipeBuffer(FileHandle h, size_t bytes);
+
+// ---- Crash reports -------------------------------------------------------------------
+
+// What the system says about a fatal fault.
+struct CrashInfo {
+  const char* name;  // "SIGSEGV", "EXCEPTION_ACCESS_VIOLATION", ...
+  // How the launcher sees the death: the signal number on POSIX, the exit
+  // code on Windows (the exception code, 3 after an abort).
+  uint64_t code;
+  // The address an access fault touched, else where the fault happened; 0
+  // when the system gives none (an abort).
+  uint64_t address;
+};
+
+// Runs on the faulting thread, where only async-signal-safe work is allowed:
+// no allocation, no lock, no stdio.
+typedef void (*CrashReportFn)(const CrashInfo& info);
+
+// Calls `report` once when the process dies of a fault (access violation, bus
+// error, illegal instruction, arithmetic fault, abort; on Windows any
+// unhandled exception), then ends the process as the system ends it for that
+// fault: POSIX by the same signal, Windows with CrashInfo::code as exit code.
+// Call once, from the main thread (POSIX gives it an alternate signal stack,
+// so that a stack overflow there is reported too).
+void installCrashHandler(CrashReportFn report);
 
 // ---- Shared libraries -------------------------------------------------------------
 
@@ -108,7 +144,9 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
 
 // Replaces the file at `path` with `size` bytes without ever leaving a partly
 // written file there: writes a temporary file in the same directory, flushes
-// it to the disk, then renames it over `path`. On failure removes the
+// it to the disk, then renames it over `path`. The temporary name is short and
+// unique (".<process id>-<counter>.tmp"), so a target whose name is at the
+// system's length limit can still be replaced. On failure removes the
 // temporary file, leaves any file at `path` untouched, and fills *err with
 // "open ", "write " or "close ", `path`, ": " and the system's text (a failed
 // flush counts as "write", a failed rename as "close"). A new file gets the

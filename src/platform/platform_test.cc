@@ -156,6 +156,25 @@ TEST_F(PlatformFiles, ReplaceFileRoundTrips) {
   }
 }
 
+TEST_F(PlatformFiles, ReplaceFileTakesNamesAtTheSystemsLimit) {
+  // 255 bytes on POSIX, 255 UTF-16 units on Windows: the temporary file beside
+  // the target must not need a longer name than the target itself.
+  std::string accented;
+  for (int i = 0; i < 127; ++i) accented += "\xc3\xa9";
+  const std::string names[] = {std::string(255, 'n'), accented + "x"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    std::string err;
+    ASSERT_TRUE(replaceFile(at(name), "abc", 3, &err)) << err;
+    ASSERT_TRUE(replaceFile(at(name), "defg", 4, &err)) << err;  // over an existing one
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(readWholeFile(at(name), &back, &err)) << err;
+    EXPECT_EQ(std::string(back.begin(), back.end()), "defg");
+    EXPECT_EQ(listDir(dir), std::vector<std::string>{name});
+    removeTree(at(name));
+  }
+}
+
 TEST_F(PlatformFiles, ReplaceFileIntoAMissingDirectoryIsAnOpenFailure) {
   std::string path = at("no-such-dir/slot.state");
   std::string err;
@@ -221,6 +240,24 @@ TEST(PlatformPipe, BytesWaitingCountsWithoutTakingAndSeesTheEnd) {
   // Writer closed and nothing left.
   EXPECT_EQ(bytesWaiting(readEnd), -1);
   closeHandle(readEnd);
+}
+
+TEST_F(PlatformFiles, WriteStreamTellsABrokenPipeFromOtherFailures) {
+  initProcess();  // POSIX: a write to a closed pipe must fail, not kill us
+  FileHandle readEnd, writeEnd;
+  ASSERT_TRUE(makePipe(&readEnd, &writeEnd));
+  EXPECT_EQ(writeStream(writeEnd, "KSTO", 4), WriteResult::kWritten);
+  closeHandle(readEnd);
+  EXPECT_EQ(writeStream(writeEnd, "KSTO", 4), WriteResult::kBrokenPipe);
+  EXPECT_FALSE(writeAll(writeEnd, "KSTO", 4));
+  closeHandle(writeEnd);
+
+  // Any other failure: here a handle that is open for reading only.
+  ASSERT_TRUE(replaceFile(at("plain"), "12345", 5, nullptr));
+  FileHandle file = openForReading(at("plain"));
+  ASSERT_TRUE(file.valid());
+  EXPECT_EQ(writeStream(file, "x", 1), WriteResult::kFailed);
+  closeHandle(file);
 }
 
 TEST_F(PlatformFiles, BytesWaitingRefusesARegularFile) {

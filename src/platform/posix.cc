@@ -91,16 +91,21 @@ FileHandle detachStdout() {
   return {saved};
 }
 
-bool writeAll(FileHandle h, const void* data, size_t size) {
+WriteResult writeStream(FileHandle h, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = write(fd(h), p, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0 && errno == EPIPE) return WriteResult::kBrokenPipe;
+    if (n <= 0) return WriteResult::kFailed;
     p += n;
     size -= static_cast<size_t>(n);
   }
-  return true;
+  return WriteResult::kWritten;
+}
+
+bool writeAll(FileHandle h, const void* data, size_t size) {
+  return writeStream(h, data, size) == WriteResult::kWritten;
 }
 
 long long readSome(FileHandle h, void* buffer, size_t capacity) {
@@ -143,6 +148,69 @@ bool growPipeBuffer(FileHandle h, size_t bytes) {
 #else
   return false;
 #endif
+}
+
+// ---- Crash reports -------------------------------------------------------------------
+
+namespace {
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+CrashReportFn gCrashReport = nullptr;
+std::atomic<bool> gCrashReported{false};
+
+// Room for the handler when the main thread's own stack has overflowed.
+alignas(16) char gCrashStack[64 * 1024];
+
+const char* signalName(int sig) {
+  switch (sig) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGABRT: return "SIGABRT";
+    default: return "SIGNAL";
+  }
+}
+
+void restoreDefault(int sig) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+void onCrashSignal(int sig, siginfo_t* info, void*) {
+  // The default comes back first: a fault inside the report, or the raise
+  // below, ends the process.
+  restoreDefault(sig);
+  if (gCrashReport != nullptr && !gCrashReported.exchange(true)) {
+    // Only a fault the kernel raised carries an address; abort() and kill()
+    // do not.
+    uint64_t address = info != nullptr && info->si_code > 0
+                           ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(info->si_addr))
+                           : 0;
+    gCrashReport(CrashInfo{signalName(sig), static_cast<uint64_t>(sig), address});
+  }
+  // Blocked while this handler runs, so it is delivered, with the default
+  // action, as soon as the handler returns. A hardware fault would repeat on
+  // its own; abort() and signals sent from outside would not.
+  raise(sig);
+}
+
+}  // namespace
+
+void installCrashHandler(CrashReportFn report) {
+  gCrashReport = report;
+  stack_t stack = {};
+  stack.ss_sp = gCrashStack;
+  stack.ss_size = sizeof gCrashStack;
+  sigaltstack(&stack, nullptr);  // without it only a stack overflow goes unreported
+  struct sigaction action = {};
+  action.sa_sigaction = onCrashSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kCrashSignals) sigaction(sig, &action, nullptr);
 }
 
 // ---- Shared libraries -------------------------------------------------------------
@@ -276,10 +344,12 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
 
 bool replaceFile(const std::string& path, const void* data, size_t size, std::string* err) {
   static std::atomic<unsigned> counter{0};
+  // The directory of `path`, with its separator; empty for a bare name.
+  const std::string directory = path.substr(0, path.rfind('/') + 1);
   std::string temp;
   int file = -1;
   for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
-    temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    temp = directory + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
     file = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0 && errno != EEXIST) break;
   }

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -197,16 +198,26 @@ FileHandle detachStdout() {
   return fileHandle(saved);
 }
 
-bool writeAll(FileHandle h, const void* data, size_t size) {
+WriteResult writeStream(FileHandle h, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!WriteFile(handleOf(h), p, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(handleOf(h), p, chunk, &written, nullptr)) {
+      // ERROR_NO_DATA: the reading end was closed while this end stays open.
+      DWORD code = GetLastError();
+      return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA ? WriteResult::kBrokenPipe
+                                                                : WriteResult::kFailed;
+    }
+    if (written == 0) return WriteResult::kFailed;
     p += written;
     size -= written;
   }
-  return true;
+  return WriteResult::kWritten;
+}
+
+bool writeAll(FileHandle h, const void* data, size_t size) {
+  return writeStream(h, data, size) == WriteResult::kWritten;
 }
 
 long long readSome(FileHandle h, void* buffer, size_t capacity) {
@@ -227,6 +238,75 @@ long long bytesWaiting(FileHandle h) {
 
 bool growPipeBuffer(FileHandle, size_t) {
   return false;  // a pipe's size is fixed by whoever created it
+}
+
+// ---- Crash reports -------------------------------------------------------------------
+
+namespace {
+
+constexpr DWORD kAbortExitCode = 3;  // what the C runtime's abort() exits with
+
+CrashReportFn gCrashReport = nullptr;
+std::atomic<bool> gCrashReported{false};
+
+const char* exceptionName(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION: return "EXCEPTION_ACCESS_VIOLATION";
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return "EXCEPTION_ARRAY_BOUNDS_EXCEEDED";
+    case EXCEPTION_BREAKPOINT: return "EXCEPTION_BREAKPOINT";
+    case EXCEPTION_DATATYPE_MISALIGNMENT: return "EXCEPTION_DATATYPE_MISALIGNMENT";
+    case EXCEPTION_FLT_DENORMAL_OPERAND: return "EXCEPTION_FLT_DENORMAL_OPERAND";
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO: return "EXCEPTION_FLT_DIVIDE_BY_ZERO";
+    case EXCEPTION_FLT_INEXACT_RESULT: return "EXCEPTION_FLT_INEXACT_RESULT";
+    case EXCEPTION_FLT_INVALID_OPERATION: return "EXCEPTION_FLT_INVALID_OPERATION";
+    case EXCEPTION_FLT_OVERFLOW: return "EXCEPTION_FLT_OVERFLOW";
+    case EXCEPTION_FLT_STACK_CHECK: return "EXCEPTION_FLT_STACK_CHECK";
+    case EXCEPTION_FLT_UNDERFLOW: return "EXCEPTION_FLT_UNDERFLOW";
+    case EXCEPTION_ILLEGAL_INSTRUCTION: return "EXCEPTION_ILLEGAL_INSTRUCTION";
+    case EXCEPTION_IN_PAGE_ERROR: return "EXCEPTION_IN_PAGE_ERROR";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "EXCEPTION_INT_DIVIDE_BY_ZERO";
+    case EXCEPTION_INT_OVERFLOW: return "EXCEPTION_INT_OVERFLOW";
+    case EXCEPTION_NONCONTINUABLE_EXCEPTION: return "EXCEPTION_NONCONTINUABLE_EXCEPTION";
+    case EXCEPTION_PRIV_INSTRUCTION: return "EXCEPTION_PRIV_INSTRUCTION";
+    case EXCEPTION_STACK_OVERFLOW: return "EXCEPTION_STACK_OVERFLOW";
+    default: return "EXCEPTION";
+  }
+}
+
+void reportOnce(const CrashInfo& info) {
+  if (gCrashReport != nullptr && !gCrashReported.exchange(true)) gCrashReport(info);
+}
+
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pointers) {
+  const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+  DWORD code = record->ExceptionCode;
+  uint64_t address = reinterpret_cast<uintptr_t>(record->ExceptionAddress);
+  // An access fault names the address it touched in its second parameter.
+  if ((code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_IN_PAGE_ERROR) &&
+      record->NumberParameters >= 2) {
+    address = record->ExceptionInformation[1];
+  }
+  reportOnce(CrashInfo{exceptionName(code), code, address});
+  // Ends the process as an unhandled exception does, with its code as the
+  // exit code, but without the system's error report: this process has no
+  // window to show one in, and under Wine a debugger would start.
+  TerminateProcess(GetCurrentProcess(), code);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void onAbortSignal(int) {
+  reportOnce(CrashInfo{"SIGABRT", kAbortExitCode, 0});
+  // The exit abort() itself makes, without its message on standard error.
+  TerminateProcess(GetCurrentProcess(), kAbortExitCode);
+}
+
+}  // namespace
+
+void installCrashHandler(CrashReportFn report) {
+  gCrashReport = report;
+  SetUnhandledExceptionFilter(onUnhandledException);
+  // abort() never becomes an exception: the C runtime raises SIGABRT, then exits.
+  signal(SIGABRT, onAbortSignal);
 }
 
 // ---- Shared libraries -------------------------------------------------------------
@@ -385,12 +465,18 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
 
 bool replaceFile(const std::string& path, const void* data, size_t size, std::string* err) {
   static std::atomic<unsigned> counter{0};
+  // The directory of `path` with its separator ("C:" for "C:name"); empty for
+  // a bare name.
+  size_t separator = path.find_last_of("/\\");
+  std::string directory = separator != std::string::npos ? path.substr(0, separator + 1)
+                          : path.size() >= 2 && path[1] == ':' ? path.substr(0, 2)
+                                                               : std::string();
   std::wstring temp;
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD code = 0;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = toWide(path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
-                  std::to_string(counter++));
+    temp = toWide(directory + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                  std::to_string(counter++) + ".tmp");
     file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
     code = GetLastError();

@@ -223,7 +223,7 @@ TEST_F(Win32Files, ReplaceFileKeepsTheOldFileWhenTheRenameIsRefused) {
   ASSERT_TRUE(readWholeFile(path, &data, &err)) << err;
   EXPECT_EQ(std::string(data.begin(), data.end()), "old");
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((wide(dir) + L"\\*.tmp-*").c_str(), &found);
+  HANDLE search = FindFirstFileW((wide(dir) + L"\\*.tmp").c_str(), &found);
   EXPECT_EQ(search, INVALID_HANDLE_VALUE);  // the temporary file was removed
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }

@@ -60,7 +60,8 @@ HostLaunch nativeLaunch(const NativeBox& box, const std::string& script) {
 std::vector<std::string> recordOf(const NativeBox& box) {
   std::vector<std::string> lines = readLines(box.record);
   for (const std::string& line : lines) {
-    if (startsWith(line, "script_error") || startsWith(line, "wrong_thread")) {
+    if (startsWith(line, "script_error") || startsWith(line, "wrong_thread") ||
+        startsWith(line, "reentered")) {
       ADD_FAILURE() << "test core: " << line;
     }
   }

@@ -27,7 +27,8 @@ struct NativeBox {
 // Writes `script` and returns the launch of native_host with the six paths.
 HostLaunch nativeLaunch(const NativeBox& box, const std::string& script);
 
-// The record's lines; a script error or a call off the host's thread fails the test.
+// The record's lines; a script error, a call off the host's thread or an export
+// called from inside retro_run fails the test.
 std::vector<std::string> recordOf(const NativeBox& box);
 
 // Waits until the record holds a line starting with `prefix`.

@@ -21,6 +21,11 @@ struct HostProcess {
   uint64_t stdoutBytes = 0;
   bool stdoutEnded = false;
   std::string stderrText;
+  bool closeStdout = false;  // asked by closeOutput; done by the reader
+
+  // Set by waitForExit once the process has been reaped.
+  bool reaped = false;
+  int exitCode = -1;
 };
 
 namespace {
@@ -41,7 +46,12 @@ void readStdout(HostProcess* host) {
     auto now = std::chrono::steady_clock::now() - host->started;
     int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
     host->arrivalMicros.resize(host->packets.size(), micros);
+    if (host->closeStdout) {
+      closePipe(&host->child.stdoutPipe);
+      host->stdoutEnded = true;
+    }
     host->changed.notify_all();
+    if (host->stdoutEnded) return;
   }
 }
 
@@ -83,6 +93,13 @@ bool sendInput(HostProcess* host, const std::string& bytes, int timeoutMs) {
 
 void closeInput(HostProcess* host) { closePipe(&host->child.stdinPipe); }
 
+bool closeOutput(HostProcess* host, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(host->mutex);
+  host->closeStdout = true;
+  return host->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [host] { return host->stdoutEnded; });
+}
+
 long long waitForPacket(HostProcess* host, size_t from,
                         const std::function<bool(const DecodedPacket&)>& match, int timeoutMs) {
   std::unique_lock<std::mutex> lock(host->mutex);
@@ -114,10 +131,16 @@ std::vector<std::string> statusesSoFar(HostProcess* host) {
   return statusTexts(host->packets);
 }
 
+bool waitForExit(HostProcess* host, int timeoutMs) {
+  if (!host->reaped) host->reaped = waitChild(&host->child, timeoutMs, &host->exitCode);
+  return host->reaped;
+}
+
 HostResult finishHost(HostProcess* host, int timeoutMs) {
   HostResult result;
   closeInput(host);
-  result.exited = waitChild(&host->child, timeoutMs, &result.exitCode);
+  result.exited = waitForExit(host, timeoutMs);
+  result.exitCode = host->exitCode;
   if (!result.exited) {
     result.timedOut = true;
     killChild(&host->child);

@@ -48,6 +48,12 @@ bool sendInput(HostProcess* host, const std::string& bytes, int timeoutMs);
 // Closes the host's standard input.
 void closeInput(HostProcess* host);
 
+// Stops reading the host's standard output and closes our end of it, as a
+// launcher that goes away does: the host's next write finds the pipe broken.
+// Our reader closes the pipe when its current read returns, so the host must
+// be writing. True once it is closed; false after timeoutMs.
+bool closeOutput(HostProcess* host, int timeoutMs);
+
 // Waits until a status packet whose "state" is `state` has arrived (counting
 // those already there). False after timeoutMs or once stdout ended without it.
 bool waitForStatus(HostProcess* host, const std::string& state, int timeoutMs);
@@ -63,6 +69,10 @@ size_t packetsSoFar(HostProcess* host);
 // Returns its index, or -1 after timeoutMs or once stdout ended without one.
 long long waitForPacket(HostProcess* host, size_t from,
                         const std::function<bool(const DecodedPacket&)>& match, int timeoutMs);
+
+// Waits up to timeoutMs for the host to end by itself, its standard input
+// still open. True when it has ended.
+bool waitForExit(HostProcess* host, int timeoutMs);
 
 // Closes standard input, waits up to timeoutMs for the exit (killing the host
 // after that), collects everything and frees `host`.

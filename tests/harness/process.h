@@ -49,6 +49,16 @@ void releaseChild(ChildProcess* child);
 // The directory of the running executable (/proc/self/exe, GetModuleFileNameW).
 std::string executableDirectory();
 
+// How the system ends a process that the test core's `crash KIND` kills: the
+// fault's name, the number a host reports as its "code", and what waitChild
+// gives as exit code. False for an unknown kind.
+struct CrashOutcome {
+  std::string name;
+  uint64_t code = 0;
+  int exitCode = 0;
+};
+bool crashOutcome(const std::string& kind, CrashOutcome* out);
+
 // ".exe" / "" and ".dll" / ".so", and the separator of the system's paths.
 const char* executableSuffix();
 const char* sharedLibrarySuffix();

@@ -155,6 +155,27 @@ std::string executableDirectory() {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+bool crashOutcome(const std::string& kind, CrashOutcome* out) {
+  struct Known {
+    const char* kind;
+    const char* name;
+    int signal;
+  } known[] = {
+      {"write", "SIGSEGV", SIGSEGV},
+      {"illegal", "SIGILL", SIGILL},
+      {"divide", "SIGFPE", SIGFPE},
+      {"abort", "SIGABRT", SIGABRT},
+  };
+  for (const Known& k : known) {
+    if (kind != k.kind) continue;
+    out->name = k.name;
+    out->code = uint64_t(k.signal);
+    out->exitCode = -k.signal;  // waitChild's form of "killed by this signal"
+    return true;
+  }
+  return false;
+}
+
 const char* executableSuffix() { return ""; }
 const char* sharedLibrarySuffix() { return ".so"; }
 char pathSeparator() { return '/'; }

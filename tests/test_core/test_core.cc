@@ -5,6 +5,7 @@
 // Build variants leave exports out with KESTO_NO_RESET, KESTO_NO_CONTROLLER_PORT,
 // KESTO_NO_SERIALIZE (all three save-state exports), KESTO_NO_UNSERIALIZE,
 // KESTO_NO_RUN and KESTO_NO_API_VERSION.
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -182,6 +183,30 @@ void doInput(const Action& a) {
              std::to_string(answer));
 }
 
+// Dies of the fault named: "write" stores to address 0x10 (a field of a null
+// record), "illegal" runs an undefined instruction, "divide" divides an integer
+// by zero, "abort" calls abort(). The sanitizers stay out: they would report
+// and exit in their own way instead of letting the fault happen.
+__attribute__((no_sanitize("address", "undefined"))) void doCrash(const Action& a) {
+  const std::string& kind = a.args[0].text;
+  recordLine("crash " + kind);
+  if (kind == "write") {
+    int* volatile target = reinterpret_cast<int*>(uintptr_t{0x10});
+    *target = 1;
+  } else if (kind == "illegal") {
+    __builtin_trap();
+  } else if (kind == "divide") {
+    // Both operands unknown, so the compiler must emit the division itself.
+    volatile int numerator = 7;
+    volatile int zero = 0;
+    volatile int quotient = numerator / zero;
+    (void)quotient;
+  } else if (kind == "abort") {
+    abort();
+  }
+  scriptError(a.line, "crash write|illegal|divide|abort");
+}
+
 void perform(const Action& a) {
   const std::string& verb = a.verb;
   if (verb == "env") {
@@ -226,6 +251,10 @@ void perform(const Action& a) {
     recordLine("log level=" + std::to_string(level));
   } else if (verb == "strings") {
     recordReceivedStrings();
+  } else if (verb == "poll") {
+    if (inputPollFn) inputPollFn();
+  } else if (verb == "crash") {
+    doCrash(a);
   }
 }
 

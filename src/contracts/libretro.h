@@ -106,6 +106,10 @@ typedef void (*RetroInputPollFn)(void);
 typedef int16_t (*RetroInputStateFn)(unsigned port, unsigned device, unsigned index,
                                      unsigned id);
 
+// retro_get_memory_data and retro_get_memory_size, optional in a core.
+typedef void* (*RetroGetMemoryDataFn)(unsigned id);
+typedef size_t (*RetroGetMemorySizeFn)(unsigned id);
+
 }  // extern "C"
 
 static_assert(sizeof(RetroSystemInfo) == 32);
@@ -182,6 +186,11 @@ constexpr unsigned RETRO_DEVICE_ID_POINTER_Y = 1;
 constexpr unsigned RETRO_DEVICE_ID_POINTER_PRESSED = 2;
 constexpr unsigned RETRO_DEVICE_ID_POINTER_COUNT = 3;
 constexpr unsigned RETRO_DEVICE_ID_POINTER_IS_OFFSCREEN = 15;
+
+// Memory ids of retro_get_memory_data / retro_get_memory_size: the game's
+// battery-backed save memory and its real-time-clock data.
+constexpr unsigned RETRO_MEMORY_SAVE_RAM = 0;
+constexpr unsigned RETRO_MEMORY_RTC = 1;
 
 // Pixel format codes of SET_PIXEL_FORMAT.
 constexpr unsigned RETRO_PIXEL_FORMAT_0RGB1555 = 0;

@@ -35,6 +35,7 @@ void runFrameLoop() {
     // A quit among them does not stop the draining: the rest still apply.
     for (const Command& command : commands) processCommand(command);
     gHost.api.retro_run();
+    checkSaveMemory(&gHost.saveMemory, monotonicNanos());
     if (paceFrame(&deadline, monotonicNanos(), duration) > 0) sleepUntil(deadline);
   }
 }

@@ -14,5 +14,6 @@ int64_t frameDuration(double fps);
 // the schedule from `now`; a smaller one is caught up without sleeping.
 int64_t paceFrame(int64_t* deadline, int64_t now, int64_t duration);
 
-// Runs frames until the quit flag is seen at the top of an iteration.
+// Runs frames until the quit flag is seen at the top of an iteration; after
+// each frame the game's save memory gets its (usually empty) check.
 void runFrameLoop();

@@ -35,6 +35,7 @@ void runFrameLoop() {
     runCommandReader();
     if (host.running == 0) break;
     host.core.run();
+    checkSaveMemory(&host.saveMemory, monotonicNanos());
     deadline += period;
     uint32_t sleep = pacingSleepMillis(deadline, ticks(), kTicksPerSecond);
     if (sleep > 0) sleepMillis(sleep);

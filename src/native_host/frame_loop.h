@@ -14,5 +14,6 @@ uint32_t pacingSleepMillis(double deadline, double now, double frequency);
 double resyncDeadline(double deadline, double now, double frequency);
 
 // Runs frames until host.running is 0. The period comes from host.frameRate
-// once, at the start. Runs no frame when host.running is already 0.
+// once, at the start. Runs no frame when host.running is already 0. After
+// each frame the game's save memory gets its (usually empty) check.
 void runFrameLoop();

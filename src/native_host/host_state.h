@@ -8,6 +8,7 @@
 
 #include "contracts/libretro.h"
 #include "platform/platform.h"
+#include "saves/save_memory.h"
 
 // How every byte leaves the process. writeAll in the program; unit tests put a
 // recorder here to see the exact bytes.
@@ -91,6 +92,9 @@ struct NativeHost {
 
   ReaderState reader;
   InputState input;
+
+  // The game's save RAM and clock files.
+  SaveMemory saveMemory;
 };
 
 extern NativeHost host;

@@ -108,6 +108,10 @@ typedef void (*RetroInputPollFn)(void);
 typedef int16_t (*RetroInputStateFn)(unsigned port, unsigned device, unsigned index,
                                      unsigned id);
 
+// retro_get_memory_data and retro_get_memory_size, optional in a core.
+typedef void* (*RetroGetMemoryDataFn)(unsigned id);
+typedef size_t (*RetroGetMemorySizeFn)(unsigned id);
+
 }  // extern "C"
 
 static_assert(sizeof(RetroSystemInfo) == 32);
@@ -190,6 +194,11 @@ constexpr int RETRO_LOG_DEBUG = 0;
 constexpr int RETRO_LOG_INFO = 1;
 constexpr int RETRO_LOG_WARN = 2;
 constexpr int RETRO_LOG_ERROR = 3;
+
+// Memory ids of retro_get_memory_data / retro_get_memory_size: the game's
+// battery-backed save memory and its real-time-clock data.
+constexpr unsigned RETRO_MEMORY_SAVE_RAM = 0;
+constexpr unsigned RETRO_MEMORY_RTC = 1;
 
 // Pixel format codes of SET_PIXEL_FORMAT.
 constexpr unsigned RETRO_PIXEL_FORMAT_0RGB1555 = 0;

@@ -117,3 +117,15 @@ std::string nativeCoreStatus(const char* name, const char* version, unsigned api
   out += " \xC2\xB7 API " + std::to_string(apiVersion) + "\"}";
   return out;
 }
+
+std::string nativeSaveMemoryErrorStatus(std::string_view operation, std::string_view path,
+                                        std::string_view text) {
+  std::string out = "{\"state\":\"save_memory_error\",\"operation\":\"";
+  appendEscaped(&out, operation, SIZE_MAX, false);
+  out += "\",\"path\":\"";
+  appendEscaped(&out, path, SIZE_MAX, false);
+  out += "\",\"message\":\"";
+  appendEscaped(&out, text, SIZE_MAX, false);
+  out += "\"}";
+  return out;
+}

@@ -30,6 +30,12 @@ std::string nativeGeometryStatus(std::string_view state, uint32_t width, uint32_
 // the payload reaches 450 bytes.
 std::string nativeCoreStatus(const char* name, const char* version, unsigned apiVersion);
 
+// {"state":"save_memory_error","operation":"<operation>","path":"<path>",
+// "message":"<text>"}: a game's save file could not be read ("load") or
+// written ("save"). Path and text are escaped and kept whole.
+std::string nativeSaveMemoryErrorStatus(std::string_view operation, std::string_view path,
+                                        std::string_view text);
+
 inline constexpr const char kNativeRunningStatus[] =
     "{\"state\":\"running\",\"message\":\"Moteur Libretro natif actif\"}";
 inline constexpr const char kNativeStoppedStatus[] =

@@ -19,6 +19,9 @@ TEST(NativeStatus, WireForms) {
   EXPECT_EQ(nativeGeometryStatus("geometry", 320, 200, 0.0f), "{\"state\":\"geometry\",\"width\":320,\"height\":200}");
   EXPECT_EQ(nativeErrorStatus("Impossible de charger le core Libretro"),
             "{\"state\":\"error\",\"message\":\"Impossible de charger le core Libretro\"}");
+  EXPECT_EQ(nativeSaveMemoryErrorStatus("save", "C:\\saves\\Zelda.srm", "write C:\\saves\\Zelda.srm: Disk full"),
+            "{\"state\":\"save_memory_error\",\"operation\":\"save\",\"path\":\"C:\\\\saves\\\\Zelda.srm\","
+            "\"message\":\"write C:\\\\saves\\\\Zelda.srm: Disk full\"}");
   EXPECT_STREQ(kNativeRunningStatus, "{\"state\":\"running\",\"message\":\"Moteur Libretro natif actif\"}");
 }
 
@@ -94,6 +97,9 @@ TEST(NativeStatus, MendsTextsIntoValidJson) {
   for (const Case& c : cases) {
     EXPECT_EQ(nativeErrorStatus(c.text), kErrorPrefix + c.escaped + "\"}") << testing::PrintToString(c.text);
     EXPECT_EQ(nativeStageStatus("s", c.text), "{\"state\":\"stage\",\"stage\":\"s\",\"message\":\"" + c.escaped + "\"}");
+    EXPECT_EQ(nativeSaveMemoryErrorStatus("load", c.text, c.text),
+              "{\"state\":\"save_memory_error\",\"operation\":\"load\",\"path\":\"" + c.escaped +
+                  "\",\"message\":\"" + c.escaped + "\"}");
   }
   EXPECT_EQ(nativeCoreStatus("N\n\xFF", "v\"\x01", 3), kCorePrefix + "N\\u000a\\ufffd v\\\"\\u0001 · API 3\"}");
   EXPECT_EQ(nativeStageStatus("a\"b", "t"), "{\"state\":\"stage\",\"stage\":\"a\\\"b\",\"message\":\"t\"}");
@@ -106,6 +112,16 @@ TEST(NativeStatus, StageStaysWithinItsBuffer) {
   while (prefix.size() + escapes.size() + 6 + 2 <= 511) escapes += "\\u0001";
   EXPECT_EQ(status, prefix + escapes + "\"}");
   EXPECT_LE(status.size(), 511u);
+}
+
+// A save file's path and the system's text are never cut: a launcher needs
+// the whole path to find the file.
+TEST(NativeStatus, SaveMemoryErrorKeepsLongPathsWhole) {
+  const std::string path = "/" + std::string(900, 'd') + "/game.srm";
+  const std::string text = "read " + path + ": Is a directory";
+  EXPECT_EQ(nativeSaveMemoryErrorStatus("load", path, text),
+            "{\"state\":\"save_memory_error\",\"operation\":\"load\",\"path\":\"" + path +
+                "\",\"message\":\"" + text + "\"}");
 }
 
 // The error text is cut after 452 escaped bytes, at a whole character: only a

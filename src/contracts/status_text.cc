@@ -55,3 +55,10 @@ StatusFields stateErrorStatus(const char* operation, const std::string& path, co
           {"path", path},
           {"message", message}};
 }
+
+StatusFields saveMemoryErrorStatus(const char* operation, const std::string& path, const std::string& message) {
+  return {{"state", std::string("save_memory_error")},
+          {"operation", std::string(operation)},
+          {"path", path},
+          {"message", message}};
+}

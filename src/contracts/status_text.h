@@ -37,3 +37,6 @@ StatusFields messageStatus(const char* state, const char* message);  // shutdown
 StatusFields stateSavedStatus(const std::string& path, uint64_t bytes);
 StatusFields stateLoadedStatus(const std::string& path, uint64_t bytes);
 StatusFields stateErrorStatus(const char* operation, const std::string& path, const std::string& message);
+// A game's save file (save RAM, clock) could not be read ("load") or written
+// ("save"); `message` is the system's text.
+StatusFields saveMemoryErrorStatus(const char* operation, const std::string& path, const std::string& message);

@@ -55,6 +55,9 @@ TEST(StatusText, WireForms) {
        "{\"message\":\"Core sans support load-state\",\"operation\":\"load\",\"path\":\"a.state\",\"state\":\"state_error\"}"},
       {stateErrorStatus("save", "x", kTextSerializeFailed),
        "{\"message\":\"retro_serialize a échoué\",\"operation\":\"save\",\"path\":\"x\",\"state\":\"state_error\"}"},
+      {saveMemoryErrorStatus("save", "C:\\saves\\Zelda.srm", "write C:\\saves\\Zelda.srm: Disk full"),
+       "{\"message\":\"write C:\\\\saves\\\\Zelda.srm: Disk full\",\"operation\":\"save\","
+       "\"path\":\"C:\\\\saves\\\\Zelda.srm\",\"state\":\"save_memory_error\"}"},
   };
   for (const Case& c : cases) EXPECT_EQ(encode(c.fields), c.json);
 }

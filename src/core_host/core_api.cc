@@ -36,7 +36,9 @@ bool bindCoreApi(const Library& lib, CoreApi* api, std::string* missing) {
          proc(lib, "retro_run", true, &api->retro_run, missing) &&
          proc(lib, "retro_serialize_size", false, &api->retro_serialize_size, missing) &&
          proc(lib, "retro_serialize", false, &api->retro_serialize, missing) &&
-         proc(lib, "retro_unserialize", false, &api->retro_unserialize, missing);
+         proc(lib, "retro_unserialize", false, &api->retro_unserialize, missing) &&
+         proc(lib, "retro_get_memory_data", false, &api->retro_get_memory_data, missing) &&
+         proc(lib, "retro_get_memory_size", false, &api->retro_get_memory_size, missing);
 }
 
 bool hasSaveStates(const CoreApi& api) {

@@ -5,9 +5,10 @@
 
 #include "core_host/host_state.h"
 
-// Looks up the eighteen exports in their fixed order into *api. Stops at the
-// first missing required export and returns false with *missingLine set to
-// "missing <name> <loader text>" (without the line feed).
+// Looks up the eighteen exports in their fixed order into *api, then the two
+// optional memory exports. Stops at the first missing required export and
+// returns false with *missingLine set to "missing <name> <loader text>"
+// (without the line feed).
 bool bindCoreApi(const Library& library, CoreApi* api, std::string* missingLine);
 
 // Save states are supported when all three serialisation exports exist.

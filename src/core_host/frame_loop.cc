@@ -46,6 +46,7 @@ void runFrameLoop() {
     // A quit among them does not stop the draining: the rest still apply.
     for (const Command& command : commands) processCommand(command);
     callCore("retro_run", gHost.api.retro_run);
+    checkSaveMemory(&gHost.saveMemory, monotonicNanos());
     // A period changed during this frame counts from this deadline on.
     if (paceFrame(&deadline, monotonicNanos(), gHost.framePeriod) > 0) sleepUntil(deadline);
   }

@@ -20,5 +20,6 @@ int64_t paceFrame(int64_t* deadline, int64_t now, int64_t duration);
 // Runs frames until the quit flag is seen at the top of an iteration, or
 // until a write has found the packet stream broken. The period starts from
 // gHost.frameRate and follows gHost.framePeriod, which the core's new timing
-// may change between frames.
+// may change between frames. After each frame the game's save memory gets its
+// (usually empty) check.
 void runFrameLoop();

@@ -9,6 +9,7 @@
 
 #include "contracts/libretro.h"
 #include "platform/platform.h"
+#include "saves/save_memory.h"
 
 // The core's exports; optional ones may be null.
 struct CoreApi {
@@ -30,6 +31,8 @@ struct CoreApi {
   size_t (*retro_serialize_size)() = nullptr;           // optional
   bool (*retro_serialize)(void*, size_t) = nullptr;     // optional
   bool (*retro_unserialize)(const void*, size_t) = nullptr;  // optional
+  RetroGetMemoryDataFn retro_get_memory_data = nullptr;     // optional
+  RetroGetMemorySizeFn retro_get_memory_size = nullptr;     // optional
 };
 
 struct HostState {
@@ -55,6 +58,9 @@ struct HostState {
   // Pixel format code of the core's frames; XRGB8888 until the core sets one.
   unsigned pixelFormat = RETRO_PIXEL_FORMAT_XRGB8888;
   RetroKeyboardEventFn keyboardCallback = nullptr;
+
+  // The game's save RAM and clock files.
+  SaveMemory saveMemory;
 
   // Every text handed to the core as a C string. A node of a std::set never
   // moves, so each c_str() stays valid for the whole run.

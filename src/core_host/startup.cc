@@ -38,6 +38,10 @@ void fillGameInfo(const RetroSystemInfo& info, RetroGameInfo* game) {
   game->size = gContentData.size();
 }
 
+void reportSaveMemoryError(const char* operation, const std::string& path, const std::string& text) {
+  status(saveMemoryErrorStatus(operation, path, text));
+}
+
 void takeAvInfo() {
   RetroSystemAvInfo av{};
   callCore("retro_get_system_av_info", gHost.api.retro_get_system_av_info, &av);
@@ -106,6 +110,8 @@ int startCore(const std::vector<std::string>& args) {
 
   takeAvInfo();
   status(runningStatus(hasSaveStates(api)));
+  openSaveMemory(&gHost.saveMemory, api.retro_get_memory_data, api.retro_get_memory_size,
+                 gHost.saveDir, gHost.contentPath, reportSaveMemoryError, monotonicNanos());
 
   // Lines the launcher wrote earlier have waited in the pipe until now. The
   // thread is never joined: it ends with the process.
@@ -114,6 +120,7 @@ int startCore(const std::vector<std::string>& args) {
 }
 
 void shutDownCore() {
+  closeSaveMemory(&gHost.saveMemory);
   status(messageStatus("stopped", kTextStopped));
   callCore("retro_unload_game", gHost.api.retro_unload_game);
   gContentData = {};

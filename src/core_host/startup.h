@@ -10,6 +10,6 @@
 // missing-export line has been written to standard error).
 int startCore(const std::vector<std::string>& args);
 
-// Sends "stopped", then unloads the content, deinitialises the core and frees
-// the library.
+// Writes the game's changed save memory, sends "stopped", then unloads the
+// content, deinitialises the core and frees the library.
 void shutDownCore();

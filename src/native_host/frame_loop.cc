@@ -44,6 +44,7 @@ void runFrameLoop() {
     if (!stillRunning()) break;
     callCore("retro_run", host.core.run);
     applyPendingReset();
+    checkSaveMemory(&host.saveMemory, monotonicNanos());
     // The rate may have changed inside retro_run; the schedule goes on from
     // the current deadline.
     deadline += kTicksPerSecond / (frameRateAccepted(host.frameRate) ? host.frameRate : 60.0);

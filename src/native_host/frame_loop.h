@@ -21,5 +21,6 @@ bool frameRateAccepted(double fps);
 // stream broken. The period follows host.frameRate, read after every frame,
 // so a rate the core announces while running counts from the next deadline
 // on. Runs no frame when host.running is already 0. A RESET read inside a
-// frame's input poll is applied right after that frame's retro_run.
+// frame's input poll is applied right after that frame's retro_run. After
+// each frame the game's save memory gets its (usually empty) check.
 void runFrameLoop();

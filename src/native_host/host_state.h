@@ -9,6 +9,7 @@
 #include "common/packet_stream.h"
 #include "contracts/libretro.h"
 #include "platform/platform.h"
+#include "saves/save_memory.h"
 
 // The core exports still called after start-up.
 struct CoreCalls {
@@ -93,6 +94,9 @@ struct NativeHost {
 
   ReaderState reader;
   InputState input;
+
+  // The game's save RAM and clock files.
+  SaveMemory saveMemory;
 };
 
 extern NativeHost host;

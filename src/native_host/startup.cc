@@ -153,6 +153,9 @@ int runNativeHost(int argc, char** argv) {
     freeLibrary(&library);
     return 4;
   }
+  // Optional: only cores with battery-backed memory or a clock have them.
+  auto memoryData = as<RetroGetMemoryDataFn>(findSymbol(library, "retro_get_memory_data", &err));
+  auto memorySize = as<RetroGetMemorySizeFn>(findSymbol(library, "retro_get_memory_size", &err));
   host.core.run = as<void (*)()>(symbols[kRun]);
   host.core.reset = as<void (*)()>(symbols[kReset]);
   host.core.unloadGame = as<void (*)()>(symbols[kUnloadGame]);
@@ -223,10 +226,13 @@ int runNativeHost(int argc, char** argv) {
   sendGeometryStatus("av", av.geometry.base_width, av.geometry.base_height,
                      av.geometry.aspect_ratio);
   sendStatusText(kNativeRunningStatus);
+  openSaveMemory(&host.saveMemory, memoryData, memorySize, host.saveDir, contentPath,
+                 sendSaveMemoryError, monotonicNanos());
 
   runFrameLoop();
 
   flushGatheredSamples();
+  closeSaveMemory(&host.saveMemory);
   callCore("retro_unload_game", host.core.unloadGame);
   callCore("retro_deinit", host.core.deinit);
   freeLibrary(&library);

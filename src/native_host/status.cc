@@ -36,3 +36,8 @@ void sendGeometryStatus(std::string_view state, uint32_t width, uint32_t height,
 void sendCoreStatus(const char* name, const char* version, unsigned apiVersion) {
   sendStatusText(nativeCoreStatus(name, version, apiVersion));
 }
+
+void sendSaveMemoryError(const char* operation, const std::string& path, const std::string& text) {
+  sendStatusText(nativeSaveMemoryErrorStatus(operation, path, text));
+  logLine(std::string("SAVE_MEMORY_ERROR ") + operation + " " + text);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Sends `text` as a status packet: header, then the text.
@@ -18,3 +19,7 @@ void sendGeometryStatus(std::string_view state, uint32_t width, uint32_t height,
 
 // The "core" message with the core's identity.
 void sendCoreStatus(const char* name, const char* version, unsigned apiVersion);
+
+// The "save_memory_error" message, then the same as a log line. Has the
+// shape of SaveMemoryReportFn.
+void sendSaveMemoryError(const char* operation, const std::string& path, const std::string& text);

@@ -137,6 +137,10 @@ void sleepMillis(uint32_t ms);
 // Succeeds when the directory already exists.
 bool createDirectories(const std::string& path, std::string* err);
 
+// True when something (a file, a directory, ...) is at `path`. Tells a file
+// that is missing from one that exists but cannot be read.
+bool existsOnDisk(const std::string& path);
+
 // Reads the whole file into *data. On failure fills *err with "open " or
 // "read ", the path, ": " and the system's text (running out of memory for a
 // huge file is a "read" failure).

@@ -134,6 +134,17 @@ TEST_F(PlatformFiles, ReadWholeFileOfAMissingFileIsAnOpenFailure) {
   expectSystemText(err, "open " + at("absent.state") + ": ");
 }
 
+TEST_F(PlatformFiles, ExistsOnDiskTellsMissingFromPresent) {
+  ASSERT_TRUE(replaceFile(at("file"), "x", 1, nullptr));
+  std::string err;
+  ASSERT_TRUE(createDirectories(at("dir"), &err)) << err;
+  EXPECT_TRUE(existsOnDisk(at("file")));
+  EXPECT_TRUE(existsOnDisk(at("dir")));
+  EXPECT_FALSE(existsOnDisk(at("absent")));
+  EXPECT_FALSE(existsOnDisk(at("absent/deeper")));
+  EXPECT_FALSE(existsOnDisk(at("file/under a file")));
+}
+
 TEST_F(PlatformFiles, ReplaceFileRoundTrips) {
   // Binary bytes (line ends, NULs) over several read chunks, then a shorter
   // replacement, then an empty one: each read gives back exactly what was written.

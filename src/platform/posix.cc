@@ -288,6 +288,11 @@ bool createDirectories(const std::string& path, std::string* err) {
   return true;
 }
 
+bool existsOnDisk(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
   int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return fail(err, "open", path, errno);

@@ -405,6 +405,10 @@ bool createDirectories(const std::string& path, std::string* err) {
   return true;
 }
 
+bool existsOnDisk(const std::string& path) {
+  return GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
   HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -3,7 +3,7 @@
 std::vector<std::string> entryPoints(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const std::string& line : lines) {
-    if (!startsWith(line, "retro_")) continue;
+    if (!startsWith(line, "retro_") || startsWith(line, "retro_get_memory_")) continue;
     size_t t = line.find(" t=");
     out.push_back(t == std::string::npos ? line : line.substr(0, t));
   }

@@ -7,7 +7,9 @@
 #include <vector>
 
 // The entry points in the record, in order: lines starting with "retro_",
-// with the time stamp of "retro_run N t=..." removed.
+// with the time stamp of "retro_run N t=..." removed. The save-memory queries
+// (retro_get_memory_data / _size), which the hosts make at start, every few
+// seconds and at the end, are left out: their tests read the lines themselves.
 std::vector<std::string> entryPoints(const std::vector<std::string>& lines);
 
 // The value of "t=" in one record line; -1 when absent.

@@ -303,6 +303,66 @@ TEST_P(RealCore, RunsSavesLoadsResetsAndQuits) {
   EXPECT_TRUE(restarted) << "no frame after RESET matches the program's first frames";
 }
 
+// A game's battery-backed RAM kept across runs: the cartridge program counts
+// its starts in it, so the save file after the third run says 3 only if each
+// run got the previous run's file back.
+class RealCoreSaveRam : public testing::TestWithParam<size_t> {};
+
+TEST_P(RealCoreSaveRam, GameBoyCountsItsStartsAcrossRuns) {
+  const Host& host = kHosts[GetParam()];
+  const Machine& m = kMachines[1];  // Gambatte
+  std::string program = programPath(host.program);
+  if (!pathExists(program)) GTEST_SKIP() << host.program << " is not built";
+  std::string core = findCore(m);
+  if (core.empty()) {
+    GTEST_SKIP() << m.library << " not found: package " << m.package
+                 << " is not installed (run tests/real_cores/fetch_cores.sh)";
+  }
+  TempDir dir;
+  std::string err;
+  std::string rom = gameBoyStartCounterRom(&err);
+  ASSERT_FALSE(rom.empty()) << err;
+  std::string content = joinPath(dir.path, "counter.gb");
+  ASSERT_TRUE(writeTextFile(content, rom));
+  std::vector<std::string> dirs;
+  for (const char* name : {"system", "save", "assets", "playlist"}) {
+    dirs.push_back(joinPath(dir.path, name));
+    makeDirectories(dirs.back());
+  }
+  HostLaunch launch;
+  launch.program = program;
+  launch.args = {core, content, dirs[0], dirs[1], dirs[2], dirs[3]};
+  launch.env = {{"ASAN_OPTIONS", "detect_leaks=0:alloc_dealloc_mismatch=0"}};
+  const std::string srm = joinPath(dirs[1], "counter.srm");
+
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    HostProcess* process = startHost(launch, &err);
+    ASSERT_NE(process, nullptr) << err;
+    bool running = waitForStatus(process, "running", kWaitMs);
+    if (running) {
+      pause(300);  // the program does its counting in its first frame
+      EXPECT_TRUE(sendInput(process, "QUIT\n", kWaitMs));
+    }
+    HostResult r = finishHost(process, kWaitMs);
+    ASSERT_TRUE(running) << "no running message; exit " << r.exitCode << "\n" << r.stderrText;
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    for (const std::string& text : statusTexts(r.packets)) {
+      EXPECT_NE(statusState(text), "save_memory_error") << text;
+    }
+    std::string saved;
+    ASSERT_TRUE(readTextFile(srm, &saved));
+    EXPECT_EQ(saved.size(), 8192u);
+    EXPECT_EQ(saved.substr(0, 3), std::string("KS") + char(run));
+  }
+  EXPECT_FALSE(pathExists(joinPath(dirs[1], "counter.rtc")));  // MBC1 has no clock
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, RealCoreSaveRam, testing::Range<size_t>(0, std::size(kHosts)),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           return std::string(kHosts[info.param].program);
+                         });
+
 std::string paramName(const testing::TestParamInfo<Param>& info) {
   std::string host = kHosts[std::get<0>(info.param)].program;
   return host + "_" + kMachines[std::get<1>(info.param)].name;

@@ -127,6 +127,43 @@ std::string gameBoyColorRom(std::string* err) {
   return rom;
 }
 
+std::string gameBoyStartCounterRom(std::string* err) {
+  Asm a;
+  a.origin = 0x150;
+  asmBytes(&a, {0xF3, 0x31, 0xFE, 0xFF});        // DI, LD SP,$FFFE
+  asmBytes(&a, {0x3E, 0x0A, 0xEA, 0x00, 0x00});  // LD A,$0A, LD ($0000),A: RAM on
+  asmBytes(&a, {0x21, 0x00, 0xA0});              // LD HL,$A000
+  asmBytes(&a, {0x2A, 0xFE, 'K'});               // LD A,(HL+), CP 'K'
+  asmRel8(&a, 0x20, "fresh");                    // JR NZ
+  asmBytes(&a, {0x2A, 0xFE, 'S'});               // LD A,(HL+), CP 'S'
+  asmRel8(&a, 0x20, "fresh");
+  asmBytes(&a, {0x7E, 0x3C, 0x77});              // LD A,(HL), INC A, LD (HL),A
+  asmRel8(&a, 0x18, "done");                     // JR
+  asmLabel(&a, "fresh");
+  asmBytes(&a, {0x21, 0x00, 0xA0});              // LD HL,$A000
+  asmBytes(&a, {0x36, 'K', 0x23, 0x36, 'S', 0x23, 0x36, 0x01});  // "KS", 1
+  asmLabel(&a, "done");
+  asmBytes(&a, {0xAF, 0xEA, 0x00, 0x00});        // XOR A, LD ($0000),A: RAM off
+  asmLabel(&a, "wait");
+  asmRel8(&a, 0x18, "wait");
+  if (!asmFinish(&a, err)) return "";
+
+  std::string rom(0x8000, '\0');
+  rom = place(a, 0x150, rom);
+  rom[0x100] = 0x00;  // NOP, JP $0150
+  rom[0x101] = char(0xC3);
+  rom[0x102] = 0x50;
+  rom[0x103] = 0x01;
+  rom.replace(0x134, 7, "KESTOSV");
+  rom[0x147] = 0x03;  // MBC1 + RAM + battery
+  rom[0x148] = 0x00;  // 32 KB of program
+  rom[0x149] = 0x02;  // 8 KB of RAM
+  uint8_t check = 0;
+  for (size_t i = 0x134; i <= 0x14C; ++i) check = uint8_t(check - uint8_t(rom[i]) - 1);
+  rom[0x14D] = char(check);
+  return rom;
+}
+
 // ARM code from the first instruction; the core's own start-up code skips
 // the logo check, so the logo area is left empty. The screen shows the
 // backdrop, palette entry 0, with every layer off.

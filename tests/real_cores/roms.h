@@ -19,3 +19,10 @@ std::string gameBoyColorRom(std::string* err);
 std::string gbaRom(std::string* err);
 std::string pcEngineRom(std::string* err);
 std::string snesRom(std::string* err);
+
+// A Game Boy cartridge with battery-backed RAM (MBC1+RAM+BATTERY, 8 KB) whose
+// program counts its own starts there: at power-on it finds "KS" and a count
+// at $A000 (then adds 1 to the count) or writes "KS" and 1, then waits. A
+// host that keeps the save RAM across runs thus leaves "KS", N after the
+// N-th run in the first bytes of the save file.
+std::string gameBoyStartCounterRom(std::string* err);

@@ -8,13 +8,6 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // @fill:N:text and @seq:N:prefix. Returns false when `word` is a malformed
 // generator; true (with the tokens appended) otherwise.
 bool expandGenerator(const std::string& word, std::vector<Token>* tokens, std::string* err) {
@@ -63,7 +56,7 @@ const std::map<std::string, Arity>& verbArity() {
       {"batch", {1, 2}},      {"input", {4, 4}},    {"print", {1, 1}},
       {"rawprint", {1, 1}},   {"eprint", {1, 1}},   {"sleep", {1, 1}},
       {"log", {2, 2}},        {"strings", {0, 0}},  {"poll", {0, 0}},
-      {"crash", {1, 1}},
+      {"crash", {1, 1}},      {"memory", {2, 4}},
   };
   return verbs;
 }
@@ -128,11 +121,29 @@ bool applySetting(const std::vector<Token>& t, Script* s, std::string* err) {
   if (key == "state_size") return want(1) && num(1, &s->stateSize);
   if (key == "serialize") return want(1) && flag(1, &s->serializeOk);
   if (key == "unserialize") return want(1) && flag(1, &s->unserializeOk);
+  if (key == "save_ram" || key == "rtc") {
+    // SIZE [null]
+    bool null = t.size() == 3 && t[2].text == "null";
+    if (t.size() != 2 && !null) {
+      *err = key + " takes a size and an optional null";
+      return false;
+    }
+    if (!num(1, key == "rtc" ? &s->rtcSize : &s->saveRamSize)) return false;
+    (key == "rtc" ? s->rtcNull : s->saveRamNull) = null;
+    return true;
+  }
   *err = "unknown line " + key;
   return false;
 }
 
 }  // namespace
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 bool parseU64(const std::string& s, uint64_t* out) {
   if (s.empty() || s[0] == '-' || s[0] == '+' || s[0] == ' ') return false;

@@ -30,7 +30,7 @@ struct Action {
   Moment moment = Moment::kEvery;
   uint64_t frame = 0;  // kFrame only
   std::string verb;    // env, video, sample, batch, input, print, rawprint, eprint, sleep, log,
-                       // strings, poll, crash
+                       // strings, poll, crash, memory
   std::vector<Token> args;
   int line = 0;
 };
@@ -56,6 +56,12 @@ struct Script {
   bool serializeOk = true;
   bool unserializeOk = true;
   std::string recordPath;  // from the script; the environment variable wins
+  // retro_get_memory_size / retro_get_memory_data for save RAM and the
+  // clock: the size, and whether the data pointer is null despite it.
+  uint64_t saveRamSize = 0;
+  bool saveRamNull = false;
+  uint64_t rtcSize = 0;
+  bool rtcNull = false;
 
   std::vector<Action> actions;
   std::vector<std::string> errors;  // "line N: what"
@@ -76,3 +82,6 @@ bool tokenizeLine(const std::string& line, std::vector<Token>* tokens, std::stri
 bool parseU64(const std::string& s, uint64_t* out);
 bool parseI64(const std::string& s, int64_t* out);
 bool parseDouble(const std::string& s, double* out);
+
+// The value of one hexadecimal digit, or -1.
+int hexDigit(char c);

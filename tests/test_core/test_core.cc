@@ -28,6 +28,10 @@ RetroAudioSampleBatchFn audioSampleBatchFn = nullptr;
 RetroInputPollFn inputPollFn = nullptr;
 RetroInputStateFn inputStateFn = nullptr;
 
+// The game's save RAM and clock, as big as the script says, zero at start.
+std::vector<uint8_t> saveRam;
+std::vector<uint8_t> rtc;
+
 uint64_t runCount = 0;   // retro_run calls so far
 uint64_t gameFrame = 0;  // the emulated frame counter: saved and restored with states
 bool insideRun = false;
@@ -49,6 +53,8 @@ void ensureLoaded() {
   std::string text;
   bool readOk = path.empty() || readFileText(path, &text);
   parseScript(text, &script);
+  saveRam.assign(size_t(script.saveRamSize), 0);
+  rtc.assign(size_t(script.rtcSize), 0);
   std::string recordPath = readEnvVar("KESTO_TEST_CORE_RECORD");
   openRecord(recordPath.empty() ? script.recordPath : recordPath);
   if (!readOk) scriptError(0, "cannot read " + path);
@@ -207,6 +213,39 @@ __attribute__((no_sanitize("address", "undefined"))) void doCrash(const Action& 
   scriptError(a.line, "crash write|illegal|divide|abort");
 }
 
+std::string hexOf(const std::vector<uint8_t>& bytes) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : bytes) out += std::string{kHex[b >> 4], kHex[b & 15]};
+  return out;
+}
+
+// `memory save_ram|rtc record`, `... set OFFSET HEX`, `... fill V`, `... inc OFFSET`.
+void doMemory(const Action& a) {
+  const std::string& region = a.args[0].text;
+  if (region != "save_ram" && region != "rtc") return scriptError(a.line, "memory save_ram|rtc ...");
+  std::vector<uint8_t>& memory = region == "rtc" ? rtc : saveRam;
+  const std::string& op = a.args[1].text;
+  uint64_t n = 0;
+  if (op == "record" && a.args.size() == 2) {
+    recordLine("memory " + region + " size=" + std::to_string(memory.size()) + " bytes=" + hexOf(memory));
+  } else if (op == "fill" && a.args.size() == 3 && parseU64(a.args[2].text, &n)) {
+    for (uint8_t& b : memory) b = uint8_t(n);
+  } else if (op == "inc" && a.args.size() == 3 && parseU64(a.args[2].text, &n) && n < memory.size()) {
+    ++memory[size_t(n)];
+  } else if (op == "set" && a.args.size() == 4 && parseU64(a.args[2].text, &n)) {
+    const std::string& hex = a.args[3].text;
+    if (hex.size() % 2 != 0 || n + hex.size() / 2 > memory.size()) return scriptError(a.line, "memory set out of range");
+    for (size_t i = 0; i < hex.size(); i += 2) {
+      int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+      if (hi < 0 || lo < 0) return scriptError(a.line, "memory set HEX");
+      memory[size_t(n) + i / 2] = uint8_t(hi * 16 + lo);
+    }
+  } else {
+    scriptError(a.line, "memory " + region + " record|fill V|inc OFFSET|set OFFSET HEX");
+  }
+}
+
 void perform(const Action& a) {
   const std::string& verb = a.verb;
   if (verb == "env") {
@@ -255,6 +294,8 @@ void perform(const Action& a) {
     if (inputPollFn) inputPollFn();
   } else if (verb == "crash") {
     doCrash(a);
+  } else if (verb == "memory") {
+    doMemory(a);
   }
 }
 
@@ -482,12 +523,15 @@ KESTO_EXPORT unsigned retro_get_region(void) {
   return 0;
 }
 
+// Save RAM is id 0, the clock id 1; other memories the core does not have.
 KESTO_EXPORT void* retro_get_memory_data(unsigned id) {
   enterExport("retro_get_memory_data id=" + std::to_string(id));
+  if (id == 0 && !script.saveRamNull && !saveRam.empty()) return saveRam.data();
+  if (id == 1 && !script.rtcNull && !rtc.empty()) return rtc.data();
   return nullptr;
 }
 
 KESTO_EXPORT size_t retro_get_memory_size(unsigned id) {
   enterExport("retro_get_memory_size id=" + std::to_string(id));
-  return 0;
+  return id == 0 ? saveRam.size() : id == 1 ? rtc.size() : 0;
 }

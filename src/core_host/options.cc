@@ -131,3 +131,10 @@ bool setVariable(const RetroVariable* variable) {
   setOptionValue(key, value);
   return true;
 }
+
+void clearOptions() {
+  std::lock_guard<std::mutex> lock(optionLock);
+  optionValues.clear();
+  optionCStrings.clear();
+  optionCopies.clear();
+}

@@ -16,13 +16,14 @@ inline void require(bool holds, const char* what) {
   std::abort();
 }
 
-// Cuts `bytes` into consecutive pieces whose sizes the provider chooses; once
-// the provider runs dry every piece is one byte long, the hardest case for a
-// reader that keeps state between pieces.
+// Cuts `bytes` into consecutive pieces whose sizes the provider chooses (one
+// byte each is within reach); once the provider runs dry the rest is one piece.
 inline std::vector<std::string_view> chunksOf(FuzzedDataProvider* provider, std::string_view bytes) {
   std::vector<std::string_view> chunks;
   while (!bytes.empty()) {
-    const size_t size = provider->ConsumeIntegralInRange<size_t>(1, bytes.size());
+    const size_t size = provider->remaining_bytes() == 0
+                            ? bytes.size()
+                            : provider->ConsumeIntegralInRange<size_t>(1, bytes.size());
     chunks.push_back(bytes.substr(0, size));
     bytes.remove_prefix(size);
   }

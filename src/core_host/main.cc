@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   runFrameLoop();
   shutDownCore();
   // The reader thread may still sit in a read: leave without running static
-  // destructors under its feet.
+  // destructors under its feet. _Exit skips the leak checker, so it runs here.
+  checkLeaksNow();
   std::_Exit(0);
 }

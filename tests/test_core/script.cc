@@ -62,7 +62,7 @@ const std::map<std::string, Arity>& verbArity() {
       {"env", {2, SIZE_MAX}}, {"video", {2, 8}},    {"sample", {2, 2}},
       {"batch", {1, 2}},      {"input", {4, 4}},    {"print", {1, 1}},
       {"rawprint", {1, 1}},   {"eprint", {1, 1}},   {"sleep", {1, 1}},
-      {"log", {2, 2}},        {"strings", {0, 0}},
+      {"log", {2, 2}},        {"strings", {0, 0}},  {"leak", {1, 1}},
   };
   return verbs;
 }

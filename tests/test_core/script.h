@@ -29,7 +29,7 @@ enum class Moment {
 struct Action {
   Moment moment = Moment::kEvery;
   uint64_t frame = 0;  // kFrame only
-  std::string verb;    // env, video, sample, batch, input, print, rawprint, eprint, sleep, log, strings
+  std::string verb;    // env, video, sample, batch, input, print, rawprint, eprint, sleep, log, strings, leak
   std::vector<Token> args;
   int line = 0;
 };

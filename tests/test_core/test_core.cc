@@ -5,6 +5,7 @@
 // Build variants leave exports out with KESTO_NO_RESET, KESTO_NO_CONTROLLER_PORT,
 // KESTO_NO_SERIALIZE (all three save-state exports), KESTO_NO_UNSERIALIZE,
 // KESTO_NO_RUN and KESTO_NO_API_VERSION.
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -226,6 +227,14 @@ void perform(const Action& a) {
     recordLine("log level=" + std::to_string(level));
   } else if (verb == "strings") {
     recordReceivedStrings();
+  } else if (verb == "leak") {
+    uint64_t bytes = 0;
+    if (!parseU64(a.args[0].text, &bytes)) return scriptError(a.line, "leak BYTES");
+    // Lost on purpose: the pointer lives only in this volatile local.
+    void* volatile lost = malloc(size_t(bytes));
+    if (lost == nullptr) return recordLine("leak failed");
+    lost = nullptr;
+    recordLine("leaked bytes=" + std::to_string(bytes));
   }
 }
 

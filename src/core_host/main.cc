@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   shutDownCore();
   flushCoreLog(kLogFlushMs);
   // The reader thread may still sit in a read: leave without running static
-  // destructors under its feet.
+  // destructors under its feet. _Exit skips the leak checker, so it runs here.
+  checkLeaksNow();
   std::_Exit(0);
 }

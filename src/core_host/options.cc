@@ -132,3 +132,10 @@ bool setVariable(const RetroVariable* variable) {
   setOptionValue(key, value);
   return true;
 }
+
+void clearOptions() {
+  std::lock_guard<std::mutex> lock(optionLock);
+  optionValues.clear();
+  optionCStrings.clear();
+  optionCopies.clear();
+}

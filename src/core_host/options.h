@@ -21,3 +21,7 @@ bool getVariable(RetroVariable* variable);
 
 // Command 70: stores the record's pair when key and value are both non-empty.
 bool setVariable(const RetroVariable* variable);
+
+// Forgets every option and frees every copy, for tests and fuzzing that run
+// many stores in one process. Pointers handed out before are dangling after.
+void clearOptions();

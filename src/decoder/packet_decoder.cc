@@ -8,9 +8,9 @@ namespace {
 
 constexpr size_t kPrefixSize = 8;  // width and height, or rate and frame count
 constexpr uint64_t kMaxVideoLength = kPrefixSize + uint64_t{kMaxFrameSide} * kMaxFrameSide * 4;
-// Audio and status lengths are not bounded by their kind: reserve no more than
-// this up front and let a longer payload grow as its bytes arrive.
-constexpr size_t kMaxReserve = size_t{16} << 20;
+// A header alone commits no more than this: a longer payload grows as its bytes
+// arrive, so a corrupt or hostile length costs nothing until the data is there.
+constexpr size_t kMaxReserve = size_t{64} << 10;
 
 bool fail(PacketDecoder* d, const std::string& what) {
   d->error = "offset " + std::to_string(d->packet.offset) + ": " + what;
@@ -51,7 +51,7 @@ bool checkPrefix(PacketDecoder* d) {
     if (length != kPrefixSize + uint64_t{width} * height * 4) {
       return fail(d, "video length " + std::to_string(length) + " does not match 8+4*" + size);
     }
-    d->packet.payload.reserve(length);  // at most kMaxVideoLength
+    d->packet.payload.reserve(std::min<size_t>(length, kMaxReserve));
     return true;
   }
   const uint32_t frames = getU32(prefix + 4);

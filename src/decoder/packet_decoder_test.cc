@@ -194,3 +194,35 @@ TEST(PacketDecoder, HoldsOnlyTheUnfinishedPacket) {
   EXPECT_EQ(packets[4].payload, Bytes(frame.begin() + kPacketHeaderSize, frame.end()));
   EXPECT_TRUE(finishDecoding(&decoder));
 }
+
+TEST(PacketDecoder, CommitsLittleMemoryForALengthNotYetBackedByBytes) {
+  // A header's length alone must not make the decoder take hundreds of
+  // megabytes: a corrupt stream would exhaust memory before failing.
+  Bytes widest;
+  appendU32(&widest, kMaxFrameSide);
+  appendU32(&widest, kMaxFrameSide);
+  Bytes manyFrames;
+  appendU32(&manyFrames, 48000);
+  appendU32(&manyFrames, 0x3FFFFFFD);
+  const Bytes starts[] = {
+      rawPacket(1, 8 + kMaxFrameSide * kMaxFrameSide * 4, widest),
+      rawPacket(2, 8 + 0x3FFFFFFDu * 4, manyFrames),
+      rawPacket(3, 0xFFFFFFFF, {'{'}),
+  };
+  for (const Bytes& start : starts) {
+    PacketDecoder decoder;
+    std::vector<DecodedPacket> packets;
+    ASSERT_TRUE(decodePackets(&decoder, start.data(), start.size(), &packets));
+    EXPECT_TRUE(decoder.inPayload);
+    EXPECT_LE(decoder.packet.payload.capacity(), size_t{1} << 20) << "kind " << int(start[4]);
+  }
+
+  // A frame larger than that still arrives whole, in any pieces.
+  const Bytes frame = videoPacket(640, 480);
+  for (size_t step : {size_t{4096}, size_t{65536}, frame.size()}) {
+    std::vector<DecodedPacket> packets;
+    EXPECT_EQ(decodeInSteps(frame, step, &packets), "");
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].payload, Bytes(frame.begin() + kPacketHeaderSize, frame.end()));
+  }
+}

@@ -31,6 +31,11 @@ struct Library {
 // binary mode.
 void initProcess();
 
+// In a build with LeakSanitizer, checks for leaks now and, when there are any,
+// reports them on standard error and ends the process with a non-zero code.
+// Otherwise does nothing. For exits that skip the checker's own run at exit.
+void checkLeaksNow();
+
 // The program's arguments as UTF-8, the program name first. POSIX takes argv as
 // it is. Windows ignores argc/argv and splits GetCommandLineW with
 // CommandLineToArgvW. Returns false when the command line cannot be split.

@@ -296,6 +296,14 @@ void perform(const Action& a) {
     doCrash(a);
   } else if (verb == "memory") {
     doMemory(a);
+  } else if (verb == "leak") {
+    uint64_t bytes = 0;
+    if (!parseU64(a.args[0].text, &bytes)) return scriptError(a.line, "leak BYTES");
+    // Lost on purpose: the pointer lives only in this volatile local.
+    void* volatile lost = malloc(size_t(bytes));
+    if (lost == nullptr) return recordLine("leak failed");
+    lost = nullptr;
+    recordLine("leaked bytes=" + std::to_string(bytes));
   }
 }
 

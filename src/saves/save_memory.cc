@@ -140,7 +140,7 @@ void openSaveMemory(SaveMemory* s, RetroGetMemoryDataFn data, RetroGetMemorySize
     std::vector<uint8_t> file;
     std::string err;
     if (readWholeFile(r.path, &file, &err)) {
-      memcpy(memory, file.data(), std::min(file.size(), memorySize));
+      if (!file.empty()) memcpy(memory, file.data(), std::min(file.size(), memorySize));
     } else if (existsOnDisk(r.path)) {
       report("load", r.path, err);
       continue;

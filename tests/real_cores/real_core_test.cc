@@ -78,6 +78,42 @@ std::string findCore(const Machine& m) {
   return "";
 }
 
+// Why `host` cannot run `m` here ("" when it can), with the paths of the
+// host program and of the core.
+std::string unavailable(const Host& host, const Machine& m, std::string* program, std::string* core) {
+  *program = programPath(host.program);
+  if (!pathExists(*program)) return std::string(host.program) + " is not built";
+  *core = findCore(m);
+  if (core->empty()) {
+    return std::string(m.library) + " not found: package " + m.package +
+           " is not installed (run tests/real_cores/fetch_cores.sh)";
+  }
+  return "";
+}
+
+// A run directory: the program image as the content, the system, save,
+// assets and playlist directories, and the host's launch on them.
+struct RomRun {
+  TempDir dir;
+  std::vector<std::string> dirs;
+  HostLaunch launch;
+
+  RomRun(const std::string& program, const std::string& core, const std::string& rom,
+         const char* romName) {
+    std::string content = joinPath(dir.path, romName);
+    EXPECT_TRUE(writeTextFile(content, rom));
+    for (const char* name : {"system", "save", "assets", "playlist"}) {
+      dirs.push_back(joinPath(dir.path, name));
+      makeDirectories(dirs.back());
+    }
+    launch.program = program;
+    launch.args = {core, content, dirs[0], dirs[1], dirs[2], dirs[3]};
+    // Under the sanitizers: a core's own leaks and its new[]/free mix-ups (the
+    // PC Engine core has one in retro_load_game) are not ours to report.
+    launch.env = {{"ASAN_OPTIONS", "detect_leaks=0:alloc_dealloc_mismatch=0"}};
+  }
+};
+
 struct Rgb {
   int r, g, b;
 };
@@ -157,35 +193,20 @@ class RealCore : public testing::TestWithParam<Param> {};
 TEST_P(RealCore, RunsSavesLoadsResetsAndQuits) {
   const Host& host = kHosts[std::get<0>(GetParam())];
   const Machine& m = kMachines[std::get<1>(GetParam())];
-  std::string program = programPath(host.program);
-  if (!pathExists(program)) GTEST_SKIP() << host.program << " is not built";
   for (const auto& [machine, reason] : host.knownBroken) {
     if (machine == m.name) GTEST_SKIP() << host.program << " with " << m.library << ": " << reason;
   }
-  std::string core = findCore(m);
-  if (core.empty()) {
-    GTEST_SKIP() << m.library << " not found: package " << m.package
-                 << " is not installed (run tests/real_cores/fetch_cores.sh)";
-  }
+  std::string program, core;
+  std::string missing = unavailable(host, m, &program, &core);
+  if (!missing.empty()) GTEST_SKIP() << missing;
 
-  TempDir dir;
   std::string err;
   std::string rom = m.rom(&err);
   ASSERT_FALSE(rom.empty()) << err;
-  std::string content = joinPath(dir.path, m.romName);
-  ASSERT_TRUE(writeTextFile(content, rom));
-  std::vector<std::string> dirs;
-  for (const char* name : {"system", "save", "assets", "playlist"}) {
-    dirs.push_back(joinPath(dir.path, name));
-    makeDirectories(dirs.back());
-  }
+  RomRun setup(program, core, rom, m.romName);
+  const std::vector<std::string>& dirs = setup.dirs;
+  const HostLaunch& launch = setup.launch;
   std::string state = joinPath(dirs[1], "round.state");
-  HostLaunch launch;
-  launch.program = program;
-  launch.args = {core, content, dirs[0], dirs[1], dirs[2], dirs[3]};
-  // Under the sanitizers: a core's own leaks and its new[]/free mix-ups (the
-  // PC Engine core has one in retro_load_game) are not ours to report.
-  launch.env = {{"ASAN_OPTIONS", "detect_leaks=0:alloc_dealloc_mismatch=0"}};
 
   HostProcess* process = startHost(launch, &err);
   ASSERT_NE(process, nullptr) << err;
@@ -311,28 +332,15 @@ class RealCoreSaveRam : public testing::TestWithParam<size_t> {};
 TEST_P(RealCoreSaveRam, GameBoyCountsItsStartsAcrossRuns) {
   const Host& host = kHosts[GetParam()];
   const Machine& m = kMachines[1];  // Gambatte
-  std::string program = programPath(host.program);
-  if (!pathExists(program)) GTEST_SKIP() << host.program << " is not built";
-  std::string core = findCore(m);
-  if (core.empty()) {
-    GTEST_SKIP() << m.library << " not found: package " << m.package
-                 << " is not installed (run tests/real_cores/fetch_cores.sh)";
-  }
-  TempDir dir;
+  std::string program, core;
+  std::string missing = unavailable(host, m, &program, &core);
+  if (!missing.empty()) GTEST_SKIP() << missing;
   std::string err;
   std::string rom = gameBoyStartCounterRom(&err);
   ASSERT_FALSE(rom.empty()) << err;
-  std::string content = joinPath(dir.path, "counter.gb");
-  ASSERT_TRUE(writeTextFile(content, rom));
-  std::vector<std::string> dirs;
-  for (const char* name : {"system", "save", "assets", "playlist"}) {
-    dirs.push_back(joinPath(dir.path, name));
-    makeDirectories(dirs.back());
-  }
-  HostLaunch launch;
-  launch.program = program;
-  launch.args = {core, content, dirs[0], dirs[1], dirs[2], dirs[3]};
-  launch.env = {{"ASAN_OPTIONS", "detect_leaks=0:alloc_dealloc_mismatch=0"}};
+  RomRun setup(program, core, rom, "counter.gb");
+  const std::vector<std::string>& dirs = setup.dirs;
+  const HostLaunch& launch = setup.launch;
   const std::string srm = joinPath(dirs[1], "counter.srm");
 
   for (int run = 1; run <= 3; ++run) {
@@ -358,10 +366,11 @@ TEST_P(RealCoreSaveRam, GameBoyCountsItsStartsAcrossRuns) {
   EXPECT_FALSE(pathExists(joinPath(dirs[1], "counter.rtc")));  // MBC1 has no clock
 }
 
-INSTANTIATE_TEST_SUITE_P(Debian, RealCoreSaveRam, testing::Range<size_t>(0, std::size(kHosts)),
-                         [](const testing::TestParamInfo<size_t>& info) {
-                           return std::string(kHosts[info.param].program);
-                         });
+std::string hostName(const testing::TestParamInfo<size_t>& param) {
+  return kHosts[param.param].program;
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, RealCoreSaveRam, testing::Range<size_t>(0, std::size(kHosts)), hostName);
 
 std::string paramName(const testing::TestParamInfo<Param>& info) {
   std::string host = kHosts[std::get<0>(info.param)].program;

@@ -1,5 +1,8 @@
 #include "roms.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "asm.h"
 
 namespace {
@@ -7,6 +10,25 @@ namespace {
 std::string place(const Asm& a, size_t offset, std::string image) {
   image.replace(offset, a.code.size(), std::string(a.code.begin(), a.code.end()));
   return image;
+}
+
+// A 32 KB Game Boy image: the code at $0150, entered from $0100, the title,
+// the header bytes given as (address, value), and the header checksum. The
+// logo area is left empty: without a boot program the cores do not check it.
+std::string gameBoyImage(const Asm& a, const std::string& title,
+                         std::initializer_list<std::pair<size_t, uint8_t>> header) {
+  std::string rom(0x8000, '\0');
+  rom = place(a, 0x150, rom);
+  rom[0x100] = 0x00;  // NOP, JP $0150
+  rom[0x101] = char(0xC3);
+  rom[0x102] = 0x50;
+  rom[0x103] = 0x01;
+  rom.replace(0x134, title.size(), title);
+  for (const auto& [at, value] : header) rom[at] = char(value);
+  uint8_t check = 0;
+  for (size_t i = 0x134; i <= 0x14C; ++i) check = uint8_t(check - uint8_t(rom[i]) - 1);
+  rom[0x14D] = char(check);
+  return rom;
 }
 
 }  // namespace
@@ -113,18 +135,7 @@ std::string gameBoyColorRom(std::string* err) {
   asmRel8(&a, 0x18, "frame");              // JR
   if (!asmFinish(&a, err)) return "";
 
-  std::string rom(0x8000, '\0');
-  rom = place(a, 0x150, rom);
-  rom[0x100] = 0x00;  // NOP, JP $0150
-  rom[0x101] = char(0xC3);
-  rom[0x102] = 0x50;
-  rom[0x103] = 0x01;
-  rom.replace(0x134, 5, "KESTO");
-  rom[0x143] = char(0xC0);  // Color only
-  uint8_t check = 0;
-  for (size_t i = 0x134; i <= 0x14C; ++i) check = uint8_t(check - uint8_t(rom[i]) - 1);
-  rom[0x14D] = char(check);
-  return rom;
+  return gameBoyImage(a, "KESTO", {{0x143, 0xC0}});  // Color only
 }
 
 std::string gameBoyStartCounterRom(std::string* err) {
@@ -148,20 +159,8 @@ std::string gameBoyStartCounterRom(std::string* err) {
   asmRel8(&a, 0x18, "wait");
   if (!asmFinish(&a, err)) return "";
 
-  std::string rom(0x8000, '\0');
-  rom = place(a, 0x150, rom);
-  rom[0x100] = 0x00;  // NOP, JP $0150
-  rom[0x101] = char(0xC3);
-  rom[0x102] = 0x50;
-  rom[0x103] = 0x01;
-  rom.replace(0x134, 7, "KESTOSV");
-  rom[0x147] = 0x03;  // MBC1 + RAM + battery
-  rom[0x148] = 0x00;  // 32 KB of program
-  rom[0x149] = 0x02;  // 8 KB of RAM
-  uint8_t check = 0;
-  for (size_t i = 0x134; i <= 0x14C; ++i) check = uint8_t(check - uint8_t(rom[i]) - 1);
-  rom[0x14D] = char(check);
-  return rom;
+  // MBC1 + RAM + battery, 32 KB of program, 8 KB of RAM.
+  return gameBoyImage(a, "KESTOSV", {{0x147, 0x03}, {0x148, 0x00}, {0x149, 0x02}});
 }
 
 // ARM code from the first instruction; the core's own start-up code skips

@@ -37,9 +37,13 @@ bool onWrite(FileHandle, const void* data, size_t size) {
 }
 
 void startRecording(Effects* effects) {
-  // Only the parts of the state the reader touches; the whole is over a megabyte.
-  host.reader = ReaderState{};
-  host.input = InputState{};
+  // Only the fields the reader uses or the check reads: the whole state is over
+  // a megabyte, and the key table alone 64 KiB.
+  host.reader.lineLength = 0;
+  host.reader.discarding = false;
+  InputState& in = host.input;
+  in.pendingDx = in.pendingDy = in.pendingWheel = in.mouseButtons = in.pointerX = in.pointerY = 0;
+  in.mouseLineCount = 0;
   host.running = 1;
   host.write = onWrite;
   host.core.reset = onReset;

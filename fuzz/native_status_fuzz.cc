@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,15 @@ std::vector<JsonMember> readMessage(const std::string& json) {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// `got` is the start of `input` as escaped and read back: cut only, never altered.
-void checkCut(const std::string& got, std::string_view input) {
+// `got` is the start of `input` as escaped and read back: cut only, never
+// altered, and whole when `whole` says the input is short enough.
+void checkCut(const std::string& got, std::string_view input, bool whole) {
   const std::string full = replaceInvalidUtf8(input);
   require(startsWith(full, got), "a text is cut, never altered");
-  if (input.size() <= kNeverCut) require(got == full, "a short text is whole");
+  if (whole) require(got == full, "a short text is whole");
 }
+
+void checkCut(const std::string& got, std::string_view input) { checkCut(got, input, input.size() <= kNeverCut); }
 
 void checkError(std::string_view text) {
   const std::string json = nativeErrorStatus(text);
@@ -53,7 +57,8 @@ void checkStage(std::string_view name, std::string_view text) {
               m[2].key == "message",
           "stage keys");
   checkCut(m[1].value, name);
-  if (name.size() <= kNeverCut) checkCut(m[2].value, text);
+  // The message has what room the name left.
+  checkCut(m[2].value, text, name.size() + text.size() <= kNeverCut);
 }
 
 void checkGeometry(std::string_view state, uint32_t width, uint32_t height, float aspect) {
@@ -92,7 +97,7 @@ void checkCore(const char* name, const char* version, unsigned api) {
   } else if (shownName.size() <= kNeverCut) {
     const std::string head = replaceInvalidUtf8(shownName) + " ";
     require(startsWith(identity, head), "core names the library, then a space");
-    checkCut(identity.substr(head.size()), version);
+    checkCut(identity.substr(head.size()), version, shownName.size() + strlen(version) <= kNeverCut);
   }
 }
 

@@ -1,7 +1,8 @@
 # What `cmake --install` and the packages hold, by component:
 #   runtime      the programs, the demo core and the README
 #   licence      LICENSE (the archives)
-#   copyright    LICENSE under Debian's name for it (the .deb only)
+#   debian       what Debian wants in a package's doc folder: the licence as
+#                copyright, and changelog.gz (the .deb only)
 #   development  the decoder library, its header and its CMake package
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -13,7 +14,9 @@ if(WIN32)
   set(KESTO_INSTALL_DOCDIR .)
 else()
   set(KESTO_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
-  set(KESTO_INSTALL_COREDIR ${CMAKE_INSTALL_LIBDIR}/kesto-host)
+  # In a folder of its own below lib/kesto-host: a plugin, not a library for the
+  # dynamic linker's cache.
+  set(KESTO_INSTALL_COREDIR ${CMAKE_INSTALL_LIBDIR}/kesto-host/cores)
   set(KESTO_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/kesto-host)
 endif()
 
@@ -43,7 +46,7 @@ install(TARGETS kesto_demo_core
 install(FILES README.md DESTINATION ${KESTO_INSTALL_DOCDIR} COMPONENT runtime)
 install(FILES LICENSE DESTINATION ${KESTO_INSTALL_DOCDIR} COMPONENT licence)
 install(FILES LICENSE DESTINATION ${KESTO_INSTALL_DOCDIR} RENAME copyright
-  COMPONENT copyright EXCLUDE_FROM_ALL)
+  COMPONENT debian EXCLUDE_FROM_ALL)  # changelog.gz: cmake/packages.cmake
 
 install(TARGETS kesto_decoder EXPORT kesto_decoder
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)

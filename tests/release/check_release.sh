@@ -37,7 +37,7 @@ cmake -S tests/release/consumer -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH
   -DKESTO_VERSION="$version" >/dev/null
 cmake --build "$work/consumer" >/dev/null
 mkdir -p "$work/run"
-counts=$({ sleep 1; echo QUIT; } | "$prefix/bin/core_host" "$prefix/lib/kesto-host/kesto_demo_core.so" "" \
+counts=$({ sleep 1; echo QUIT; } | "$prefix/bin/core_host" "$prefix/lib/kesto-host/cores/kesto_demo_core.so" "" \
   "$work/run" "$work/run/save" "$work/run" "$work/run" | "$work/consumer/count_packets")
 echo "$counts"
 [[ $counts =~ ^video\ [1-9][0-9]*\ audio\ [1-9][0-9]*\ status\ [0-9]+\ last\ .*\"state\":\"stopped\" ]] ||

@@ -4,7 +4,6 @@
 #   debian       what Debian wants in a package's doc folder: the licence as
 #                copyright, and changelog.gz (the .deb only)
 #   development  the decoder library, its header and its CMake package
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 if(WIN32)

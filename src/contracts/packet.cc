@@ -8,18 +8,6 @@ void encodePacketHeader(uint8_t out[kPacketHeaderSize], PacketKind kind, uint64_
   putU32(out + 5, static_cast<uint32_t>(length));
 }
 
-void putU32(uint8_t* out, uint32_t v) {
-  out[0] = static_cast<uint8_t>(v);
-  out[1] = static_cast<uint8_t>(v >> 8);
-  out[2] = static_cast<uint8_t>(v >> 16);
-  out[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t getU32(const uint8_t* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-         static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
-}
-
 uint32_t truncatedSampleRate(double rate) {
   // 2^63 itself is out of range; -2^63 would fit but its low 32 bits are 0 anyway.
   constexpr double kLimit = 9223372036854775808.0;

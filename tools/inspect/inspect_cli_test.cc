@@ -8,6 +8,7 @@
 #include <random>
 #include <system_error>
 
+#include "kesto_version.h"
 #include "out_files.h"
 #include "process.h"
 
@@ -92,6 +93,15 @@ struct TempOut {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 };
+
+TEST(InspectProgram, VersionAnswersAloneAndTouchesNothing) {
+  TempOut out;
+  InspectRun r = inspect({"--out", out.path, "--version"}, "not a stream");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("kesto_inspect ") + kKestoVersion + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(pathOf(out.path)));  // no output directory made
+}
 
 TEST(InspectProgram, RefusesWhatIsNotAPacketStream) {
   std::string status = packet(3, R"({"state":"running"})");  // 28 bytes

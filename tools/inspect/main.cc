@@ -9,6 +9,7 @@
 
 #include "command_file.h"
 #include "decoder/packet_decoder.h"
+#include "kesto_version.h"
 #include "options.h"
 #include "out_files.h"
 #include "outputs.h"
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(kInspectUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("kesto_inspect %s\n", kKestoVersion);
     return 0;
   }
   if (!makeOutDir(options.outDir, &err)) {

@@ -12,6 +12,7 @@ const char kInspectUsage[] =
     "  --commands FILE    with --run: lines \"MS COMMAND\" written to the host at MS\n"
     "  --quit-after MS    with --run: write QUIT at MS\n"
     "  --quiet            no progress line on standard error\n"
+    "  --version          print the version and exit\n"
     "Exit: 0 a clean stream (and a host that exited 0), 1 not a packet stream,\n"
     "2 a usage or file error, 3 a host that failed to start, failed or was killed.\n";
 
@@ -54,6 +55,8 @@ bool parseInspectArgs(const std::vector<std::string>& args, InspectOptions* o, s
     bool ok = true;
     if (a == "--help" || a == "-h") {
       o->help = true;
+    } else if (a == "--version") {
+      o->version = true;
     } else if (a == "--quiet") {
       o->quiet = true;
     } else if (a == "--out") {

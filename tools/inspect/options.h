@@ -16,6 +16,7 @@ struct InspectOptions {
   uint32_t cellWidth = 160;       // of a sheet cell; cells are 4:3
   bool quiet = false;             // no progress line
   bool help = false;
+  bool version = false;           // print the release version and stop
 };
 
 extern const char kInspectUsage[];

@@ -39,8 +39,8 @@ void applyKeyLine(const NativeCommand& key) {
   if (keycode <= 65535) host.input.keyState[keycode] = down ? 1 : 0;
   // The core hears every key, also those beyond the state table.
   if (host.keyboardCallback != nullptr) {
-    host.keyboardCallback(down, keycode, static_cast<uint32_t>(key.numbers[2]),
-                          static_cast<uint16_t>(key.numbers[3]));
+    callCore("retro_keyboard_event", host.keyboardCallback, down, keycode,
+             static_cast<uint32_t>(key.numbers[2]), static_cast<uint16_t>(key.numbers[3]));
   }
 }
 

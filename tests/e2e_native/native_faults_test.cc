@@ -16,22 +16,8 @@ TEST(NativeFaults, ALauncherThatClosesTheStreamEndsTheRunInOrder) {
   HostProcess* host = startHost(nativeLaunch(box, "every video 8 8\n"), &err);
   ASSERT_NE(host, nullptr) << err;
   ASSERT_TRUE(waitForStatus(host, "running", kWaitMs));
-  ASSERT_TRUE(closeOutput(host, kWaitMs));
-  size_t runsAtClose = withPrefix(readLines(box.record), "retro_run ").size();
-  // Standard input stays open: the broken stream alone ends the run.
-  EXPECT_TRUE(waitForExit(host, kWaitMs)) << "the host outlived its launcher";
-  HostResult r = finishHost(host, kWaitMs);
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-
-  std::vector<std::string> lines = recordOf(box);
-  // The frame whose write failed ends, and no other starts.
-  EXPECT_LE(withPrefix(lines, "retro_run ").size(), runsAtClose + 2);
-  std::vector<std::string> calls = entryPoints(lines);
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_TRUE(startsWith(calls[calls.size() - 3], "retro_run ")) << calls[calls.size() - 3];
-  EXPECT_EQ(calls[calls.size() - 2], "retro_unload_game");
-  EXPECT_EQ(calls.back(), "retro_deinit");
+  expectOrderlyStopWhenOutputCloses(host, box.record, kWaitMs);
+  recordOf(box);  // no script error, no call off the host's thread
 }
 
 TEST(NativeFaults, ALastLineWithoutLineFeedCounts) {
@@ -71,20 +57,7 @@ TEST(NativeFaults, ResetReadInsideAFrameWaitsUntilTheFrameEnds) {
 }
 
 TEST(NativeFaults, ACrashIsReportedThenTheProcessDiesOfIt) {
-  struct Case {
-    const char* script;
-    const char* input;
-    const char* kind;
-    const char* entry;
-  } cases[] = {
-      {"frame 3 crash write\n", "", "write", "retro_run"},
-      {"frame 2 crash abort\n", "", "abort", "retro_run"},
-      {"init crash illegal\n", "", "illegal", "retro_init"},
-      {"load_game crash divide\n", "", "divide", "retro_load_game"},
-      // Read at the top of a frame or inside its poll: retro_reset either way.
-      {"reset crash write\n", "RESET\n", "write", "retro_reset"},
-  };
-  for (const Case& c : cases) {
+  for (const CrashCase& c : kCrashCases) {
     SCOPED_TRACE(c.script);
     NativeBox box;
     HostResult r = runHost(nativeLaunch(box, c.script), c.input, kWaitMs);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core_record.h"
 #include "harness.h"
 
 // The host started, exited by itself with code 0, and wrote a clean packet stream.
@@ -50,4 +51,49 @@ inline void expectCrashReport(const HostResult& r, const std::string& kind,
   EXPECT_EQ(text.substr(end), "\",\"code\":" + std::to_string(outcome.code) + ",\"entry\":\"" +
                                   entry + "\",\"message\":\"" + message + "\",\"signal\":\"" +
                                   outcome.name + "\",\"state\":\"crashed\"}");
+}
+
+// Ways the test core dies, and the entry point each one happens in.
+struct CrashCase {
+  const char* script;
+  const char* input;  // written to the host before its input is closed
+  const char* kind;   // of `crash KIND`
+  const char* entry;
+};
+inline constexpr CrashCase kCrashCases[] = {
+    {"frame 3 crash write\n", "", "write", "retro_run"},
+    {"frame 2 crash abort\n", "", "abort", "retro_run"},
+    {"init crash illegal\n", "", "illegal", "retro_init"},
+    {"load_game crash divide\n", "", "divide", "retro_load_game"},
+    {"reset crash write\n", "RESET\n", "write", "retro_reset"},
+};
+
+// For a running host whose core draws every frame: closes the host's output
+// as a launcher that goes away does, then checks that the host ends by
+// itself (its input still open) with exit code 0, within two frames, and
+// unloads and deinitialises the core in order. Frees `host`; every wait
+// takes at most timeoutMs.
+inline void expectOrderlyStopWhenOutputCloses(HostProcess* host, const std::string& record,
+                                              int timeoutMs) {
+  if (!closeOutput(host, timeoutMs)) {
+    finishHost(host, timeoutMs);
+    FAIL() << "the host wrote nothing to close its output on";
+  }
+  auto runs = [&record] {
+    std::vector<std::string> lines = readLines(record);
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return startsWith(l, "retro_run "); });
+  };
+  auto runsAtClose = runs();
+  EXPECT_TRUE(waitForExit(host, timeoutMs)) << "the host outlived its launcher";
+  HostResult r = finishHost(host, timeoutMs);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  // The frame whose write failed ends, and no other starts.
+  EXPECT_LE(runs(), runsAtClose + 2);
+  std::vector<std::string> calls = entryPoints(readLines(record));
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_TRUE(startsWith(calls[calls.size() - 3], "retro_run ")) << calls[calls.size() - 3];
+  EXPECT_EQ(calls[calls.size() - 2], "retro_unload_game");
+  EXPECT_EQ(calls.back(), "retro_deinit");
 }

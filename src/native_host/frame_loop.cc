@@ -38,7 +38,7 @@ void runFrameLoop() {
   auto ticks = [origin] { return static_cast<double>(monotonicNanos() - origin); };
 
   double deadline = 0.0;
-  if (!stillRunning()) return;  // the core asked to shut down while loading
+  if (!stillRunning()) return;  // the core asked to shut down while loading, or the stream broke
   for (;;) {
     runCommandReader();
     if (!stillRunning()) break;

@@ -30,13 +30,6 @@ double now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The number after "key": in a status text; NaN when missing.
-double jsonNumber(const std::string& json, const std::string& key) {
-  std::string needle = "\"" + key + "\":";
-  size_t at = json.find(needle);
-  return at == std::string::npos ? std::nan("") : std::strtod(json.c_str() + at + needle.size(), nullptr);
-}
-
 // Frames of one width arriving within [from, to).
 struct Stretch {
   uint32_t width;
@@ -134,7 +127,7 @@ int main(int argc, char** argv) {
         phase = kLow;
         low.from = t + kSettleSeconds;
         low.to = low.from + seconds;
-      } else if (phase == kSwitching && std::fabs(jsonNumber(text, "fps") - high.announcedFps) < 0.01) {
+      } else if (phase == kSwitching && std::fabs(statusNumber(text, "fps") - high.announcedFps) < 0.01) {
         phase = kHigh;
         high.from = t + kSettleSeconds;
         high.to = high.from + seconds;

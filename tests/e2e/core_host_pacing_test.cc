@@ -52,11 +52,8 @@ TEST(CoreHostPacing, FollowsANewRateFromTheCore) {
   std::vector<int64_t> t = runTimes(recordLines(box));
   ASSERT_EQ(t.size(), 60u);
   // Frames 1 to 40 at 20 ms, then 41 to 60 at 40 ms.
-  double before = meanPeriodMs(t, 0, 39), after = meanPeriodMs(t, 39, 59);
-  EXPECT_GT(before, 20 * 0.7);
-  EXPECT_LT(before, 20 * 1.3);
-  EXPECT_GT(after, 40 * 0.7);
-  EXPECT_LT(after, 40 * 1.3);
+  expectMeanPeriod(t, 0, 39, 20);
+  expectMeanPeriod(t, 39, 59, 40);
 }
 
 // A frame that stalls for a second restarts the schedule: the frames after it

@@ -47,11 +47,8 @@ TEST(NativePacing, FollowsANewRateAndRefusesUnpaceableOnes) {
   std::vector<int64_t> t = runTimes(recordOf(box));
   ASSERT_EQ(t.size(), 60u);
   // Frames 1 to 40 at 20 ms, then 41 to 60 at 40 ms.
-  double before = meanPeriodMs(t, 0, 39), after = meanPeriodMs(t, 39, 59);
-  EXPECT_GT(before, 20 * 0.7);
-  EXPECT_LT(before, 20 * 1.3);
-  EXPECT_GT(after, 40 * 0.7);
-  EXPECT_LT(after, 40 * 1.3);
+  expectMeanPeriod(t, 0, 39, 20);
+  expectMeanPeriod(t, 39, 59, 40);
 
   for (const char* fps : {"inf", "1e9"}) {
     SCOPED_TRACE(std::string("fps ") + fps);
@@ -61,10 +58,7 @@ TEST(NativePacing, FollowsANewRateAndRefusesUnpaceableOnes) {
     expectCleanExit(run);
     std::vector<int64_t> times = runTimes(recordOf(fast));
     ASSERT_EQ(times.size(), 31u);
-    // 30 periods of 1/60 s.
-    double period = meanPeriodMs(times, 0, 30);
-    EXPECT_GT(period, 16.67 * 0.7);
-    EXPECT_LT(period, 16.67 * 1.3);
+    expectMeanPeriod(times, 0, 30, 1000.0 / 60);
   }
 }
 

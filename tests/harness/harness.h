@@ -89,6 +89,12 @@ std::vector<std::string> statusTexts(const std::vector<DecodedPacket>& packets);
 // The value of the "state" key of a status text; empty when there is none.
 std::string statusState(const std::string& json);
 
+// A number member of a flat status text; NaN when missing.
+double statusNumber(const std::string& json, const std::string& key);
+
+// A text member of a flat status text, escapes left as they are; empty when missing.
+std::string statusValue(const std::string& json, const std::string& key);
+
 // The "state" values of all status packets, in order.
 std::vector<std::string> statusStates(const std::vector<DecodedPacket>& packets);
 

@@ -97,3 +97,12 @@ inline void expectOrderlyStopWhenOutputCloses(HostProcess* host, const std::stri
   EXPECT_EQ(calls[calls.size() - 2], "retro_unload_game");
   EXPECT_EQ(calls.back(), "retro_deinit");
 }
+
+// The mean period between runs `first` and `last` of the test core (indices
+// into runTimes) is within 30 % of `ms`: wide enough for a loaded machine,
+// the sanitizers and Wine.
+inline void expectMeanPeriod(const std::vector<int64_t>& times, size_t first, size_t last, double ms) {
+  double mean = meanPeriodMs(times, first, last);
+  EXPECT_GT(mean, ms * 0.7) << "runs " << first << " to " << last;
+  EXPECT_LT(mean, ms * 1.3) << "runs " << first << " to " << last;
+}

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdlib>
+
 #include "harness.h"
 
 std::vector<std::string> statusTexts(const std::vector<DecodedPacket>& packets) {
@@ -17,6 +20,21 @@ std::string statusState(const std::string& json) {
   at += kKey.size();
   size_t end = json.find('"', at);
   return end == std::string::npos ? std::string() : json.substr(at, end - at);
+}
+
+double statusNumber(const std::string& json, const std::string& key) {
+  std::string needle = "\"" + key + "\":";
+  size_t at = json.find(needle);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(json.c_str() + at + needle.size(), nullptr);
+}
+
+std::string statusValue(const std::string& json, const std::string& key) {
+  std::string needle = "\"" + key + "\":\"";
+  size_t at = json.find(needle);
+  if (at == std::string::npos) return "";
+  at += needle.size();
+  return json.substr(at, json.find('"', at) - at);
 }
 
 std::vector<std::string> statusStates(const std::vector<DecodedPacket>& packets) {

@@ -39,8 +39,8 @@ const DosCore& dosCore() {
     std::string path = joinPath(dir, std::string("dosbox_pure_libretro") + sharedLibrarySuffix());
     std::string bytes;
     if (!readTextFile(path, &bytes)) {
-      return DosCore{"", path + " not found (set KESTO_DOS_CORE_DIR to the directory of the DOSBox "
-                               "Pure libraries, or build them with scripts/build-dos-core)"};
+      return DosCore{"", path + " not found (set KESTO_DOS_CORE_DIR to the directory of the "
+                               "DOSBox Pure libraries, or build them with scripts/build-dos-core)"};
     }
     std::string sum = sha256Hex(bytes);
     if (sum != KESTO_DOS_CORE_SHA256) {
@@ -126,28 +126,13 @@ bool showsPicture(const DecodedPacket& f, Rgb background, Rgb pointer, int x, in
 
 // ---- Reading the run --------------------------------------------------------------
 
-double jsonNumber(const std::string& json, const std::string& key) {
-  std::string needle = "\"" + key + "\":";
-  size_t at = json.find(needle);
-  if (at == std::string::npos) return std::nan("");
-  return std::strtod(json.c_str() + at + needle.size(), nullptr);
-}
-
-std::string jsonText(const std::string& json, const std::string& key) {
-  std::string needle = "\"" + key + "\":\"";
-  size_t at = json.find(needle);
-  if (at == std::string::npos) return "";
-  at += needle.size();
-  return json.substr(at, json.find('"', at) - at);
-}
-
 bool isStatus(const DecodedPacket& p, const std::string& state) {
   return p.kind == 3 && statusState(p.statusText()) == state;
 }
 
 // An "av" message announcing `fps`.
 bool announcesRate(const DecodedPacket& p, double fps) {
-  return isStatus(p, "av") && std::fabs(jsonNumber(p.statusText(), "fps") - fps) < 0.01;
+  return isStatus(p, "av") && std::fabs(statusNumber(p.statusText(), "fps") - fps) < 0.01;
 }
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -226,73 +211,79 @@ struct Marks {
   size_t resetSent = 0;   // packets received when RESET was written
 };
 
+using Match = std::function<bool(const DecodedPacket&)>;
+
+Match picture(Rgb background, Rgb pointer, int x, int y) {
+  return [=](const DecodedPacket& f) { return showsPicture(f, background, pointer, x, y); };
+}
+
+Match status(const std::string& state) {
+  return [=](const DecodedPacket& p) { return isStatus(p, state); };
+}
+
+Match avAt(double fps) {
+  return [=](const DecodedPacket& p) { return announcesRate(p, fps); };
+}
+
 // Drives the paint program step by step; stops at the first step that fails.
 void drivePaint(HostProcess* host, const std::string& statePath, Marks* marks) {
-  auto waitFor = [&](const char* what, size_t from, const std::function<bool(const DecodedPacket&)>& match) {
-    long long at = waitForPacket(host, from, match, kStepMs);
-    if (at < 0) ADD_FAILURE() << "no " << what;
-    return at;
+  // Waits for a packet from index `from` on; its index goes to *at.
+  auto waitFor = [host](const char* what, size_t from, const Match& match, size_t* at = nullptr) {
+    long long found = waitForPacket(host, from, match, kStepMs);
+    if (found < 0) ADD_FAILURE() << "no " << what;
+    if (found >= 0 && at) *at = size_t(found);
+    return found >= 0;
   };
-  auto send = [&](const std::string& lines) { EXPECT_TRUE(sendInput(host, lines, kStepMs)); };
+  auto send = [host](const std::string& lines) {
+    size_t from = packetsSoFar(host);
+    EXPECT_TRUE(sendInput(host, lines, kStepMs));
+    return from;
+  };
 
   // The program's first picture: blue, the white pointer in the middle.
-  if (waitFor("first picture", 0, [](auto& f) { return showsPicture(f, kBlue, kWhite, 160, 100); }) < 0) return;
+  if (!waitFor("first picture", 0, picture(kBlue, kWhite, 160, 100))) return;
 
   // A key: 'b' paints the background green.
-  size_t from = packetsSoFar(host);
-  send(keyLines('b'));
-  if (waitFor("green after 'b'", from, [](auto& f) { return showsPicture(f, kGreen, kWhite, 160, 100); }) < 0)
-    return;
+  size_t from = send(keyLines('b'));
+  if (!waitFor("green after 'b'", from, picture(kGreen, kWhite, 160, 100))) return;
 
   // The mouse: moving left moves the pointer left; the left button turns it
   // yellow, releasing it white again.
-  from = packetsSoFar(host);
-  send("M -40 0 0 0 0 0 1\n");
-  int movedX = -1, movedY = -1;
-  long long moved = waitFor("pointer moved left", from, [&](auto& f) {
-    return hasBackground(f, kGreen) && findPointer(f, kWhite, &movedX, &movedY) && movedX < 150 && movedY == 100;
-  });
-  if (moved < 0) return;
-  from = packetsSoFar(host);
-  send("M 0 0 1 0 0 0 1\n");
-  if (waitFor("yellow pointer", from, [&](auto& f) { return showsPicture(f, kGreen, kYellow, movedX, 100); }) < 0)
-    return;
-  from = packetsSoFar(host);
-  send("M 0 0 0 0 0 0 1\n");
-  if (waitFor("white pointer", from, [&](auto& f) { return showsPicture(f, kGreen, kWhite, movedX, 100); }) < 0)
-    return;
+  from = send("M -40 0 0 0 0 0 1\n");
+  int x = -1, y = -1;
+  auto movedLeft = [&](const DecodedPacket& f) {
+    return hasBackground(f, kGreen) && findPointer(f, kWhite, &x, &y) && x < 150 && y == 100;
+  };
+  if (!waitFor("pointer moved left", from, movedLeft)) return;
+  from = send("M 0 0 1 0 0 0 1\n");
+  if (!waitFor("yellow pointer", from, picture(kGreen, kYellow, x, 100))) return;
+  from = send("M 0 0 0 0 0 0 1\n");
+  if (!waitFor("white pointer", from, picture(kGreen, kWhite, x, 100))) return;
 
   // A state saved on green, a red background, then the load: green again.
-  send("STATE_SAVE " + statePath + "\n");
-  if (waitFor("state_saved", from, [](auto& p) { return isStatus(p, "state_saved"); }) < 0) return;
-  from = packetsSoFar(host);
-  send(keyLines('d'));
-  if (waitFor("red after 'd'", from, [](auto& f) { return hasBackground(f, kRed); }) < 0) return;
-  send("STATE_LOAD " + statePath + "\n");
-  long long loaded = waitFor("state_loaded", from, [](auto& p) { return isStatus(p, "state_loaded"); });
-  if (loaded < 0) return;
-  if (waitFor("green after the load", size_t(loaded),
-              [&](auto& f) { return showsPicture(f, kGreen, kWhite, movedX, 100); }) < 0)
-    return;
-  pause(1200);  // a stretch of 320 x 200 frames to measure
+  from = send("STATE_SAVE " + statePath + "\n");
+  if (!waitFor("state_saved", from, status("state_saved"))) return;
+  from = send(keyLines('d'));
+  if (!waitFor("red after 'd'", from, [](const DecodedPacket& f) { return hasBackground(f, kRed); })) return;
+  size_t loaded = 0;
+  from = send("STATE_LOAD " + statePath + "\n");
+  if (!waitFor("state_loaded", from, status("state_loaded"), &loaded)) return;
+  if (!waitFor("green after the load", loaded, picture(kGreen, kWhite, x, 100))) return;
+  pause(1200);  // more 320 x 200 frames to measure
 
   // 'm': mode 12h, which the core announces at 59.94 frames a second.
-  from = packetsSoFar(host);
-  send(keyLines('m'));
-  long long switched = waitFor("av at 59.94", from, [](auto& p) { return announcesRate(p, 59.94); });
-  if (switched < 0) return;
-  marks->modeSwitch = size_t(switched);
-  auto isLarge = [](auto& f) { return f.kind == 1 && f.videoWidth() == 640 && f.videoHeight() == 480; };
-  if (waitFor("640 x 480 frame", size_t(switched), isLarge) < 0) return;
-  pause(1500);  // a stretch of 640 x 480 frames to measure
+  from = send(keyLines('m'));
+  if (!waitFor("av at 59.94", from, avAt(59.94), &marks->modeSwitch)) return;
+  auto isLarge = [](const DecodedPacket& f) {
+    return f.kind == 1 && f.videoWidth() == 640 && f.videoHeight() == 480;
+  };
+  if (!waitFor("640 x 480 frame", marks->modeSwitch, isLarge)) return;
+  pause(1500);  // 640 x 480 frames to measure
 
   // A reset restarts the program: 320 x 200 at 70.086 again.
-  marks->resetSent = packetsSoFar(host);
-  send("RESET\n");
-  if (waitFor("av at 70.086 after RESET", marks->resetSent, [](auto& p) { return announcesRate(p, 70.086); }) < 0)
-    return;
-  waitFor("first picture after RESET", marks->resetSent,
-          [](auto& f) { return showsPicture(f, kBlue, kWhite, 160, 100); });
+  marks->resetSent = send("RESET\n");
+  if (!waitFor("av at 70.086 after RESET", marks->resetSent, avAt(70.086))) return;
+  waitFor("first picture after RESET", marks->resetSent, picture(kBlue, kWhite, 160, 100));
 }
 
 TEST(DosCore, CoreHostRunsThePaintProgram) {
@@ -318,17 +309,17 @@ TEST(DosCore, CoreHostRunsThePaintProgram) {
   }
   EXPECT_EQ(start, (std::vector<std::string>{"stage", "stage", "core", "stage", "av", "running"}));
   ASSERT_GE(texts.size(), 6u);
-  EXPECT_EQ(jsonText(texts[2], "library"), "DOSBox-pure") << texts[2];
-  EXPECT_EQ(jsonText(texts[2], "version"), "1.0-preview6") << texts[2];
+  EXPECT_EQ(statusValue(texts[2], "library"), "DOSBox-pure") << texts[2];
+  EXPECT_EQ(statusValue(texts[2], "version"), "1.0-preview6") << texts[2];
   const std::string& av = texts[4];
-  EXPECT_EQ(jsonNumber(av, "width"), 320) << av;
-  EXPECT_EQ(jsonNumber(av, "height"), 200) << av;
-  EXPECT_NEAR(jsonNumber(av, "fps"), 70.086, 0.001) << av;
+  EXPECT_EQ(statusNumber(av, "width"), 320) << av;
+  EXPECT_EQ(statusNumber(av, "height"), 200) << av;
+  EXPECT_NEAR(statusNumber(av, "fps"), 70.086, 0.001) << av;
   EXPECT_EQ(statusState(texts.back()), "stopped");
   ASSERT_GT(marks.resetSent, marks.modeSwitch) << "the run stopped early";
 
   // Sound: every packet at the announced rate.
-  double rate = jsonNumber(av, "sampleRate");
+  double rate = statusNumber(av, "sampleRate");
   for (const DecodedPacket& p : r.packets) {
     if (p.kind == 2) {
       ASSERT_EQ(p.audioRate(), uint32_t(rate));
@@ -371,9 +362,7 @@ TEST(DosCore, NativeHostRunsThePaintProgram) {
   ASSERT_NE(host, nullptr) << err;
   bool running = waitForStatus(host, "running", kStartMs);
   if (running) {
-    long long first = waitForPacket(host, 0, [](auto& f) { return showsPicture(f, kBlue, kWhite, 160, 100); },
-                                    kStepMs);
-    EXPECT_GE(first, 0) << "no first picture";
+    EXPECT_GE(waitForPacket(host, 0, picture(kBlue, kWhite, 160, 100), kStepMs), 0) << "no first picture";
     pause(1000);
   }
   EXPECT_TRUE(sendInput(host, "QUIT\n", kStepMs));

@@ -146,22 +146,6 @@ bool startsRed(const Rgb& c) { return c.r >= 140 && c.g <= 60 && c.b <= 60; }
 // Every later frame keeps red strong while green and blue follow the counter.
 bool staysRed(const Rgb& c) { return c.r >= 140; }
 
-// A number member of a flat JSON object; NaN when missing.
-double jsonNumber(const std::string& json, const std::string& key) {
-  std::string needle = "\"" + key + "\":";
-  size_t at = json.find(needle);
-  if (at == std::string::npos) return std::nan("");
-  return std::strtod(json.c_str() + at + needle.size(), nullptr);
-}
-
-std::string jsonText(const std::string& json, const std::string& key) {
-  std::string needle = "\"" + key + "\":\"";
-  size_t at = json.find(needle);
-  if (at == std::string::npos) return "";
-  at += needle.size();
-  return json.substr(at, json.find('"', at) - at);
-}
-
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Indices into the packet list.
@@ -245,14 +229,15 @@ TEST_P(RealCore, RunsSavesLoadsResetsAndQuits) {
   if (host.saveStates) expected.insert(expected.end(), {"state_saved", "state_loaded"});
   expected.push_back("stopped");
   EXPECT_EQ(states, expected);
-  std::string identity = jsonText(coreText, "library");
-  if (identity.empty()) identity = jsonText(coreText, "message");  // native_host's form
+  std::string identity = statusValue(coreText, "library");
+  if (identity.empty()) identity = statusValue(coreText, "message");  // native_host's form
   EXPECT_EQ(identity.rfind(m.identity, 0), 0u) << coreText;
-  uint32_t avWidth = uint32_t(jsonNumber(avText, "width")), avHeight = uint32_t(jsonNumber(avText, "height"));
+  uint32_t avWidth = uint32_t(statusNumber(avText, "width"));
+  uint32_t avHeight = uint32_t(statusNumber(avText, "height"));
   uint32_t width = m.frameWidth ? m.frameWidth : avWidth;
   uint32_t heightMin = m.frameWidth ? m.frameHeightMin : avHeight;
   uint32_t heightMax = m.frameWidth ? m.frameHeightMax : avHeight;
-  double fps = jsonNumber(avText, "fps");
+  double fps = statusNumber(avText, "fps");
   if (std::isnan(fps)) fps = 60;  // native_host does not announce it
 
   // Frames: the program's first frame is red all over; from then on every

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "out_files.h"
-#include "process.h"
+#include "launch/child_process.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

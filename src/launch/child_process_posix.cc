@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "process.h"
+#include "launch/child_process.h"
 
 extern char** environ;
 

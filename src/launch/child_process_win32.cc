@@ -1,10 +1,10 @@
-// Windows child processes: CreatePipe and CreateProcessW, so the tests drive
-// the real .exe through real Windows pipes. UTF-8 above, UTF-16 at the calls.
+// Windows child processes: CreatePipe and CreateProcessW, so a launcher
+// drives the real .exe through real Windows pipes. UTF-8 above, UTF-16 at the calls.
 #include <windows.h>
 
 #include <cwctype>
 
-#include "process.h"
+#include "launch/child_process.h"
 
 namespace {
 

@@ -19,41 +19,36 @@ bool openDevice(AudioOut* out, uint32_t rate, std::string* err) {
     *err = "open the sound device at " + std::to_string(rate) + " Hz: " + SDL_GetError();
     return false;
   }
-  resetPacer(&out->pacer, rate, out->fps);
-  SDL_PauseAudioDevice(out->device, out->paused ? 1 : 0);
+  SDL_PauseAudioDevice(out->device, 0);
   return true;
 }
 
 }  // namespace
 
-bool playSound(AudioOut* out, uint32_t rate, const int16_t* samples, size_t frames, std::string* err) {
+bool playSound(AudioOut* out, uint32_t rate, const int16_t* samples, size_t frames, bool* opened,
+               std::string* err) {
+  *opened = false;
   if (rate == 0 || frames == 0) return true;
   if (rate != out->pacer.rate) {
-    out->pacer.rate = rate;  // tried once per rate
+    resetPacer(&out->pacer, rate);  // also when the open fails: tried once per rate
     out->failed = !openDevice(out, rate, err);
     if (out->failed) return false;
+    *opened = true;
   }
   if (out->failed) return true;
   size_t queued = SDL_GetQueuedAudioSize(out->device) / kFrameBytes;
   out->paced.clear();
+  uint64_t padded = out->pacer.padded, dropped = out->pacer.dropped;
   paceAudio(&out->pacer, samples, frames, queued, &out->paced);
+  out->padded += out->pacer.padded - padded;
+  out->dropped += out->pacer.dropped - dropped;
   if (!out->paced.empty()) {
     SDL_QueueAudio(out->device, out->paced.data(), uint32_t(out->paced.size() * sizeof(int16_t)));
   }
   return true;
 }
 
-void setSoundFps(AudioOut* out, double fps) {
-  if (!(fps > 0) || fps == out->fps) return;
-  out->fps = fps;
-  if (out->device) {
-    uint32_t rate = out->pacer.rate;
-    resetPacer(&out->pacer, rate, fps);
-  }
-}
-
 void pauseSound(AudioOut* out, bool paused) {
-  out->paused = paused;
   if (out->device) SDL_PauseAudioDevice(out->device, paused ? 1 : 0);
 }
 

@@ -45,10 +45,10 @@ void resample(AudioPacer* p, const int16_t* in, size_t frames, double step, std:
 
 }  // namespace
 
-void resetPacer(AudioPacer* p, uint32_t rate, double fps) {
+void resetPacer(AudioPacer* p, uint32_t rate) {
   *p = AudioPacer{};
   p->rate = rate;
-  p->target = kPacerTargetFrames * double(rate) / (fps > 0 ? fps : 60.0);
+  p->target = kPacerTargetMs * double(rate) / 1000;
 }
 
 double pacerRatio(const AudioPacer& p) {

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-// Wanted queue level, in video frames' worth of sound.
-constexpr double kPacerTargetFrames = 3;
+// Wanted queue level: about three pictures' worth at 60 per second.
+constexpr double kPacerTargetMs = 50;
 // The largest speed change of the resampler.
 constexpr double kPacerMaxAdjust = 0.005;
 
@@ -29,9 +29,9 @@ struct AudioPacer {
   uint64_t padded = 0;     // silent frames added on underruns
 };
 
-// Starts over for a stream at `rate` Hz with video at `fps` (60 when not
-// positive): target level, resampler and counters.
-void resetPacer(AudioPacer* pacer, uint32_t rate, double fps);
+// Starts over for a stream at `rate` Hz: target level, resampler and
+// counters.
+void resetPacer(AudioPacer* pacer, uint32_t rate);
 
 // Output frames per input frame for the pacer's smoothed level and drift: 1
 // at the target with no drift, never more than kPacerMaxAdjust away from 1.

@@ -21,7 +21,7 @@ std::vector<int16_t> ramp(size_t frames, int start) {
 
 TEST(AudioPacer, AtTheTargetTheBlockPassesUnchanged) {
   AudioPacer p;
-  resetPacer(&p, kRate, 60);
+  resetPacer(&p, kRate);
   EXPECT_DOUBLE_EQ(p.target, 2400);
   std::vector<int16_t> in = ramp(kBlock, 100), out;
   paceAudio(&p, in.data(), kBlock, 2400, &out);
@@ -34,7 +34,7 @@ TEST(AudioPacer, ResamplingStaysSmoothAcrossBlocks) {
   // A queue held low makes the pacer stretch every block; a ramp must come
   // out as a ramp, without a jump at the block borders.
   AudioPacer p;
-  resetPacer(&p, kRate, 60);
+  resetPacer(&p, kRate);
   std::vector<int16_t> out;
   for (int b = 0; b < 20; ++b) {
     std::vector<int16_t> in = ramp(kBlock, int(b * kBlock) - 8000);
@@ -55,7 +55,7 @@ TEST(AudioPacer, ResamplingStaysSmoothAcrossBlocks) {
 
 TEST(AudioPacer, OverrunKeepsTheNewestFramesUpToTheTarget) {
   AudioPacer p;
-  resetPacer(&p, kRate, 60);
+  resetPacer(&p, kRate);
   std::vector<int16_t> in = ramp(kBlock, 1), out;
   paceAudio(&p, in.data(), kBlock, 2000, &out);  // 2000 + 800 is not over
   EXPECT_EQ(out.size() / 2, kBlock);
@@ -79,7 +79,7 @@ TEST(AudioPacer, OverrunKeepsTheNewestFramesUpToTheTarget) {
 
 TEST(AudioPacer, DryQueueIsRefilledWithSilence) {
   AudioPacer p;
-  resetPacer(&p, kRate, 60);
+  resetPacer(&p, kRate);
   std::vector<int16_t> in = ramp(kBlock, 1), out;
   paceAudio(&p, in.data(), kBlock, 100, &out);
   ASSERT_EQ(out.size() / 2, 2400u - 100u);
@@ -90,15 +90,13 @@ TEST(AudioPacer, DryQueueIsRefilledWithSilence) {
 
 TEST(AudioPacer, RateChangeSetsANewTarget) {
   AudioPacer p;
-  resetPacer(&p, kRate, 60);
+  resetPacer(&p, kRate);
   std::vector<int16_t> in = ramp(kBlock, 1), out;
   paceAudio(&p, in.data(), kBlock, 100, &out);
-  resetPacer(&p, 32000, 50);
+  resetPacer(&p, 32000);
   EXPECT_EQ(p.rate, 32000u);
-  EXPECT_DOUBLE_EQ(p.target, 3 * 32000 / 50.0);
+  EXPECT_DOUBLE_EQ(p.target, 1600);  // 50 ms
   EXPECT_EQ(p.padded, 0u);
-  resetPacer(&p, 44100, 0);  // unknown frame rate: taken as 60
-  EXPECT_DOUBLE_EQ(p.target, 3 * 44100 / 60.0);
 }
 
 // A host whose clock runs `clockError` fast (or slow, below 0) delivers
@@ -122,7 +120,7 @@ struct Outcome {
 
 Outcome simulate(const ClockCase& run, double seconds, double settleSeconds) {
   AudioPacer p;
-  resetPacer(&p, kRate, 60);
+  resetPacer(&p, kRate);
   Outcome o;
   double queue = 0;
   double blockPeriod = 1 / (60 * (1 + run.clockError));

@@ -47,7 +47,6 @@ void applyStatus(Player* p, const std::string& text) {
     updateTitle(p, true);
   } else if (state == "av" || state == "geometry") {
     p->screen.aspect = numberField(f, "aspect", 0);
-    if (state == "av") setSoundFps(&p->sound, numberField(f, "fps", 60));
     redraw(&p->screen);
   } else if (state == "error") {
     p->errorMessage = f["message"];
@@ -61,12 +60,8 @@ bool applyNews(Player* p) {
   StreamNews news;
   takeStreamNews(&p->reader, &news);
   for (const std::string& s : news.statuses) applyStatus(p, s);
-  for (const SoundBlock& b : news.sound) {
-    std::string err;
-    if (!playSound(&p->sound, b.rate, b.samples.data(), b.samples.size() / 2, &err)) {
-      std::fprintf(stderr, "kesto_play: %s; going on without sound\n", err.c_str());
-    }
-  }
+  for (const std::string& n : news.notes) printLine(n);
+  for (const std::string& w : news.warnings) std::fprintf(stderr, "kesto_play: %s\n", w.c_str());
   p->framesSkipped += news.framesSkipped;
   if (news.hasFrame) {
     showPicture(&p->screen, news.frame.videoPixels(), news.frame.videoWidth(), news.frame.videoHeight(),
@@ -116,7 +111,12 @@ int finish(Player* p, bool streamEnded) {
   joinStreamReader(&p->reader);
   releaseHost(&p->host);
   applyNews(p);  // the last status messages
-  closeSound(&p->sound);
+  SoundStats sound = soundStats(&p->reader);
+  char stats[160];
+  std::snprintf(stats, sizeof stats, "pictures shown %llu, skipped %llu; sound frames padded %llu, dropped %llu",
+                static_cast<unsigned long long>(p->framesShown), static_cast<unsigned long long>(p->framesSkipped),
+                static_cast<unsigned long long>(sound.padded), static_cast<unsigned long long>(sound.dropped));
+  printLine(stats);
   printLine("host ended: exit code " + std::to_string(code));
   if (byItself && code == 0) return 0;
 
@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
     return 3;
   }
   printLine(kPlayKeysLine);
+  printLine("renderer " + p->screen.rendererName);
 
   std::string program = joinOutPath(executableDirectory(),
                                     std::string(p->options.native ? "native_host" : "core_host") +

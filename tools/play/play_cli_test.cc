@@ -58,6 +58,29 @@ TEST(PlayCli, HostThatEndsEarlyIsReportedWithItsCodeAndMessage) {
   EXPECT_NE(e.err.find("Impossible de charger le core: Failed to load " + missing), std::string::npos) << e.err;
 }
 
+TEST(PlayCli, SoundFollowsARateChangeAndTheCoreEndsThePlay) {
+  TempDir dir;
+  std::string script = joinPath(dir.path, "script.txt");
+  ASSERT_TRUE(writeTextFile(script,
+                            "every video 16 16\n"
+                            "every batch 800\n"
+                            "frame 20 env SET_SYSTEM_AV_INFO avinfo 320 240 1.333 60 32000\n"
+                            "frame 40 env SHUTDOWN null\n"));
+  EnvVars env = kHeadless;
+  env.push_back({"KESTO_TEST_CORE_SCRIPT", script});
+  Ended e = runPlay({sharedLibraryPath("test_core"), "", dir.path, dir.path, dir.path, dir.path}, env);
+  ASSERT_TRUE(e.byItself);
+  // A core that asks to shut down ends the play as a success.
+  EXPECT_EQ(e.code, 0) << e.err;
+  size_t first = e.out.find("sound 48000 Hz\n"), second = e.out.find("sound 32000 Hz\n");
+  ASSERT_NE(first, std::string::npos) << e.out;
+  ASSERT_NE(second, std::string::npos) << e.out;
+  EXPECT_LT(first, second);
+  EXPECT_EQ(e.err.find("without sound"), std::string::npos) << e.err;
+  EXPECT_NE(e.out.find("\"state\":\"shutdown\""), std::string::npos) << e.out;
+  EXPECT_NE(e.out.find("host ended: exit code 0"), std::string::npos) << e.out;
+}
+
 TEST(PlayCli, NativeHostStderrTailIsInTheReport) {
   // native_host logs every start-up stage on standard error; its last lines
   // must reach the report when it fails.

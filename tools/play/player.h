@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "audio_out.h"
 #include "input_lines.h"
 #include "launch/host_link.h"
 #include "play_options.h"
@@ -24,7 +23,6 @@ struct Player {
   HostLink host;
   StreamReader reader;
   Screen screen;
-  AudioOut sound;
 
   MouseReport mouse;
   MotionScale motion;

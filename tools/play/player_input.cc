@@ -47,7 +47,6 @@ void runPlayerKey(Player* p, PlayerKey key) {
     case PlayerKey::kPause:
       p->paused = !p->paused;
       pauseStreamReader(&p->reader, p->paused);
-      pauseSound(&p->sound, p->paused);
       updateTitle(p, true);
       break;
     case PlayerKey::kSave:

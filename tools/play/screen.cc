@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 bool openScreen(Screen* s, const std::string& title, bool fullscreen, std::string* err) {
@@ -20,6 +21,8 @@ bool openScreen(Screen* s, const std::string& title, bool fullscreen, std::strin
     *err = std::string("create the renderer: ") + SDL_GetError();
     return false;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(s->renderer, &info) == 0 && info.name) s->rendererName = info.name;
   redraw(s);
   return true;
 }
@@ -33,8 +36,14 @@ void showPicture(Screen* s, const uint8_t* rgba, uint32_t width, uint32_t height
     s->height = height;
   }
   if (!s->sized && !s->fullscreen) {
-    ViewRect v = fitPicture(width, height, s->aspect, 1 << 20, int(height * scale));
+    // `scale` times the picture, or the largest whole multiple that fits the screen.
+    int display = SDL_GetWindowDisplayIndex(s->window);
+    SDL_Rect bounds{0, 0, 1 << 20, 1 << 20};
+    if (display >= 0) SDL_GetDisplayUsableBounds(display, &bounds);
+    ViewRect v = fitPicture(width, height, s->aspect, bounds.w, std::min(bounds.h, int(height * scale)));
     SDL_SetWindowSize(s->window, v.w, v.h);
+    SDL_SetWindowPosition(s->window, int(SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0))),
+                          int(SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0))));
     s->sized = true;
   }
   s->rgba.assign(rgba, rgba + size_t(width) * height * 4);

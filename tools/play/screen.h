@@ -22,13 +22,15 @@ struct Screen {
   bool sized = false;              // the window was fitted to the first picture
   bool fullscreen = false;
   ViewRect view;                   // where the picture is, in output pixels
+  std::string rendererName;        // SDL's renderer: "opengl", "software", ...
 };
 
 // Opens the window (black, titled `title`). False with *err.
 bool openScreen(Screen* screen, const std::string& title, bool fullscreen, std::string* err);
 
 // Takes a new picture (RGBA rows) and draws it. The first picture sizes the
-// window to `scale` times the picture at its aspect ratio.
+// window to `scale` times the picture at its aspect ratio (less when that
+// does not fit the screen) and centres it.
 void showPicture(Screen* screen, const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t scale);
 
 // Draws the current picture again (after a resize or an aspect change).

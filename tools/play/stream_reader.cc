@@ -4,29 +4,6 @@
 
 namespace {
 
-// Sound a reader keeps for a window that does not take it (it is moved or
-// stalled): about a second of a 60 fps stream. Older blocks go first.
-constexpr size_t kMaxSoundBlocks = 64;
-
-void keepPacket(StreamNews* news, DecodedPacket&& p) {
-  if (p.kind == 1) {
-    if (news->hasFrame) ++news->framesSkipped;
-    news->frame = std::move(p);
-    news->hasFrame = true;
-  } else if (p.kind == 2) {
-    SoundBlock block;
-    block.rate = p.audioRate();
-    block.samples.assign(p.audioSamples(), p.audioSamples() + 2 * size_t(p.audioFrames()));
-    if (news->sound.size() >= kMaxSoundBlocks) {
-      news->sound.erase(news->sound.begin());
-      ++news->soundDropped;
-    }
-    news->sound.push_back(std::move(block));
-  } else {
-    news->statuses.push_back(p.statusText());
-  }
-}
-
 void wake(StreamReader* r) {
   // Called with the lock held: one wake-up event at a time is enough.
   if (r->wakePending) return;
@@ -36,26 +13,63 @@ void wake(StreamReader* r) {
   SDL_PushEvent(&e);
 }
 
+void waitWhilePaused(StreamReader* r) {
+  std::unique_lock<std::mutex> lock(r->mutex);
+  if (!r->paused) return;
+  pauseSound(&r->sound, true);
+  r->resumed.wait(lock, [r] { return !r->paused; });
+  pauseSound(&r->sound, false);
+}
+
+// Plays a sound block; a line for the terminal when the device opened or failed.
+void play(StreamReader* r, const DecodedPacket& p, StreamNews* lines) {
+  bool opened = false;
+  std::string err;
+  if (!playSound(&r->sound, p.audioRate(), p.audioSamples(), p.audioFrames(), &opened, &err)) {
+    lines->warnings.push_back(err + "; going on without sound at this rate");
+  } else if (opened) {
+    lines->notes.push_back("sound " + std::to_string(p.audioRate()) + " Hz");
+  }
+}
+
 void readLoop(StreamReader* r) {
   PacketDecoder decoder;
   std::vector<uint8_t> buffer(1 << 20);
   std::vector<DecodedPacket> packets;
+  StreamNews lines;  // notes and warnings of one read
   bool broken = false;
   for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(r->mutex);
-      r->resumed.wait(lock, [r] { return !r->paused; });
-    }
+    waitWhilePaused(r);
     long long n = readHostStream(r->host, buffer.data(), buffer.size());
     if (n <= 0) break;
     if (broken) continue;  // keep draining so the host is never blocked
     packets.clear();
+    lines = StreamNews{};
     broken = !decodePackets(&decoder, buffer.data(), size_t(n), &packets);
+    for (const DecodedPacket& p : packets) {
+      if (p.kind == 2) play(r, p, &lines);
+    }
+    SoundStats stats{soundQueueMs(&r->sound), r->sound.padded, r->sound.dropped};
     std::lock_guard<std::mutex> lock(r->mutex);
-    for (DecodedPacket& p : packets) keepPacket(&r->news, std::move(p));
-    if (broken) r->news.streamError = decoder.error;
-    if (!packets.empty() || broken) wake(r);
+    StreamNews& news = r->news;
+    bool told = !lines.notes.empty() || !lines.warnings.empty() || broken;
+    for (DecodedPacket& p : packets) {
+      if (p.kind == 1) {
+        if (news.hasFrame) ++news.framesSkipped;
+        news.frame = std::move(p);
+        news.hasFrame = told = true;
+      } else if (p.kind == 3) {
+        news.statuses.push_back(p.statusText());
+        told = true;
+      }
+    }
+    news.notes.insert(news.notes.end(), lines.notes.begin(), lines.notes.end());
+    news.warnings.insert(news.warnings.end(), lines.warnings.begin(), lines.warnings.end());
+    if (broken) news.streamError = decoder.error;
+    r->stats = stats;
+    if (told) wake(r);
   }
+  closeSound(&r->sound);
   std::lock_guard<std::mutex> lock(r->mutex);
   if (!broken && !finishDecoding(&decoder)) r->news.streamError = decoder.error;
   r->news.ended = true;
@@ -76,6 +90,11 @@ void takeStreamNews(StreamReader* r, StreamNews* out) {
   r->news = StreamNews{};
   r->news.ended = out->ended;  // the end stays known
   r->wakePending = false;
+}
+
+SoundStats soundStats(StreamReader* r) {
+  std::lock_guard<std::mutex> lock(r->mutex);
+  return r->stats;
 }
 
 void pauseStreamReader(StreamReader* r, bool paused) {

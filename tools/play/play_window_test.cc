@@ -3,6 +3,7 @@
 // through the XTest extension, and screenshots of the window read back from
 // the server. Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,7 +56,9 @@ struct XServer {
   std::string display;  // ":N"
 
   bool start(const std::string& xvfb, std::string* err) {
-    if (!launchHost(HostSpec{xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}},
+    // -terminate: once its last client has gone, so a test that dies leaves no server behind.
+    if (!launchHost(HostSpec{xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-terminate"},
+                             {}},
                     &link, err)) {
       return false;
     }
@@ -83,8 +86,10 @@ struct XServer {
 
   ~XServer() {
     if (!started) return;
+    // Asked to stop, Xvfb removes its lock file and socket; killed, it cannot.
+    kill(pid_t(link.child.process), SIGTERM);
     int code = 0;
-    killHost(&link);
+    if (!waitHost(&link, kWaitMs, &code)) killHost(&link);
     waitHost(&link, kWaitMs, &code);
     releaseHost(&link);
   }
@@ -153,6 +158,14 @@ bool regionMatches(const Picture& shown, const DemoState& state, int x0, int y0,
   return true;
 }
 
+void savePicture(const Picture& p, const char* name) {
+  if (p.px.empty()) return;
+  std::vector<uint8_t> rgba;
+  for (uint32_t c : p.px) rgba.insert(rgba.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255});
+  std::string err;
+  writePng(joinPath(binaryDir(), name), rgba.data(), kDemoWidth, kDemoHeight, &err);
+}
+
 // Where the demo's cursor cross is: the centre of a 15-pixel white plus.
 // Only looks right of the white colour bar, which holds such pluses everywhere.
 bool findCursor(const Picture& p, int* cx, int* cy) {
@@ -209,18 +222,20 @@ struct Session {
 
   std::string title() { return nameOf(win); }
 
-  // Polls the window until `ok` holds for its picture.
+  // Polls the window until `ok` holds for its picture. When it never does,
+  // the last picture seen is kept as kesto_play-failed.png beside the test.
   template <typename Check>
-  bool waitForPicture(Check ok, int timeoutMs, Picture* last = nullptr) {
+  bool waitForPicture(Check ok, int timeoutMs) {
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       Shot shot = grab(d, win);
       if (shot.w == 0) win = findWindow();  // replaced, or not shown yet
       Picture p = pictureOf(shot);
-      bool good = !p.px.empty() && ok(p);
-      if (last) *last = p;
-      if (good) return true;
-      if (Clock::now() > end) return false;
+      if (!p.px.empty() && ok(p)) return true;
+      if (Clock::now() > end) {
+        savePicture(p, "kesto_play-failed.png");
+        return false;
+      }
       usleep(50 * 1000);
     }
   }
@@ -283,12 +298,14 @@ TEST(PlayWindow, DemoCorePlaysWithKeyboardMouseAndStates) {
   s.d = XOpenDisplay(server.display.c_str());
   ASSERT_NE(s.d, nullptr);
   XSetErrorHandler(ignoreXError);
+  // A key is held until the picture shows it, which may take longer than the
+  // server's repeat delay: no repeats, so it types one character.
+  XAutoRepeatOff(s.d);
   auto end = Clock::now() + std::chrono::milliseconds(kStartMs);
   while (!(s.win = s.findWindow()) && Clock::now() < end) usleep(50 * 1000);
   ASSERT_NE(s.win, 0u) << "no kesto_play window";
 
   // The demo's colour bars, scaled up whole, are in the window.
-  Picture shown;
   EXPECT_TRUE(s.waitForPicture(
       [](const Picture& p) {
         for (int y : {10, 60, 100}) {
@@ -298,7 +315,7 @@ TEST(PlayWindow, DemoCorePlaysWithKeyboardMouseAndStates) {
         }
         return true;
       },
-      kStartMs, &shown))
+      kStartMs))
       << "the colour bars never showed";
   XSetInputFocus(s.d, s.win, RevertToPointerRoot, CurrentTime);
 

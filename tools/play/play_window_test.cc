@@ -291,7 +291,11 @@ TEST(PlayWindow, DemoCorePlaysWithKeyboardMouseAndStates) {
   ASSERT_TRUE(startPlay(&run, programPath("kesto_play"),
                         {sharedLibraryPath("kesto_demo_core"), "", joinPath(dir.path, "system"), save,
                          joinPath(dir.path, "assets"), joinPath(dir.path, "playlist")},
-                        {{"DISPLAY", server.display}, {"SDL_AUDIODRIVER", "dummy"}}, &err))
+                        // Under AddressSanitizer: SDL's X11 side holds libdbus, whose
+                        // allocations live to the end of the process. The headless runs
+                        // check kesto_play's own code for leaks.
+                        {{"DISPLAY", server.display}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                        &err))
       << err;
 
   Session s;

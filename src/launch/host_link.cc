@@ -18,9 +18,9 @@ void drainStderr(HostLink* link) {
 
 }  // namespace
 
-bool launchHost(const HostSpec& spec, HostLink* link, std::string* err) {
-  if (!spawnChild(spec.program, spec.args, spec.env, &link->child, err)) return false;
-  link->errKeep = spec.stderrKeep;
+bool launchHost(const HostStart& start, HostLink* link, std::string* err) {
+  if (!spawnChild(start.program, start.args, start.env, &link->child, err)) return false;
+  link->errKeep = start.stderrKeep;
   link->errDrain = std::thread(drainStderr, link);
   return true;
 }

@@ -13,7 +13,7 @@
 
 #include "launch/child_process.h"
 
-struct HostSpec {
+struct HostStart {
   std::string program;            // full path of the host executable
   std::vector<std::string> args;  // after the program name: the six paths
   EnvVars env;                    // added to the inherited environment
@@ -33,7 +33,7 @@ struct HostLink {
 
 // Starts the host with fresh pipes and begins draining its standard error.
 // False with *err when it cannot be started; *link then needs no release.
-bool launchHost(const HostSpec& spec, HostLink* link, std::string* err);
+bool launchHost(const HostStart& start, HostLink* link, std::string* err);
 
 // Writes bytes to the host's standard input; any thread may call it, and
 // concurrent calls do not interleave. False once the input is closed, the

@@ -28,7 +28,7 @@ TEST(HostLink, KeepsTheTailOfStandardError) {
                                  "frame 5 env SHUTDOWN null\n");
   HostLink link;
   std::string err;
-  ASSERT_TRUE(launchHost(HostSpec{launch.program, launch.args, launch.env, 25}, &link, &err)) << err;
+  ASSERT_TRUE(launchHost(HostStart{launch.program, launch.args, launch.env, 25}, &link, &err)) << err;
   int code = -1;
   {
     StreamDrain drain(&link);
@@ -47,7 +47,7 @@ TEST(HostLink, EndStopsAHostThatDoesNotQuit) {
   HostLaunch launch = hostLaunch(box, "core_host", "every video 4 4\n");
   HostLink link;
   std::string err;
-  ASSERT_TRUE(launchHost(HostSpec{launch.program, launch.args, launch.env}, &link, &err)) << err;
+  ASSERT_TRUE(launchHost(HostStart{launch.program, launch.args, launch.env}, &link, &err)) << err;
   int code = 0;
   {
     StreamDrain drain(&link);
@@ -65,7 +65,7 @@ TEST(HostLink, MissingProgramIsAnErrorWithItsPath) {
   HostLink link;
   std::string err;
   std::string program = programPath("no_such_host");
-  EXPECT_FALSE(launchHost(HostSpec{program, {}, {}}, &link, &err));
+  EXPECT_FALSE(launchHost(HostStart{program, {}, {}}, &link, &err));
   EXPECT_NE(err.find(program), std::string::npos) << err;
 }
 

@@ -44,8 +44,8 @@ void readStdout(HostProcess* host) {
 
 HostProcess* startHost(const HostLaunch& launch, std::string* err) {
   auto host = std::make_unique<HostProcess>();
-  HostSpec spec{launch.program, launch.args, launch.env};
-  if (!launchHost(spec, &host->link, err)) return nullptr;
+  HostStart start{launch.program, launch.args, launch.env};
+  if (!launchHost(start, &host->link, err)) return nullptr;
   host->stdoutReader = std::thread(readStdout, host.get());
   return host.release();
 }

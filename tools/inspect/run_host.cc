@@ -29,7 +29,7 @@ bool startHostRun(const std::string& program, const std::vector<std::string>& pa
   // Fail before starting anything when the file cannot be written.
   if (!writeOutFile(errPath, "", err)) return false;
   run->errPath = errPath;
-  if (!launchHost(HostSpec{program, paths, {}}, &run->link, err)) return false;
+  if (!launchHost(HostStart{program, paths, {}}, &run->link, err)) return false;
   std::vector<TimedCommand> all = commands;
   if (quitAfterMs > 0) {
     auto at = all.begin();

@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
                                         executableSuffix());
   std::vector<std::string> hostArgs{p->options.core, p->options.content};
   hostArgs.insert(hostArgs.end(), p->dirs.begin(), p->dirs.end());
-  if (!launchHost(HostSpec{program, hostArgs, {}, kStderrKeep}, &p->host, &err)) {
+  if (!launchHost(HostStart{program, hostArgs, {}, kStderrKeep}, &p->host, &err)) {
     reportError(p, "cannot start the host: " + err);
     closeScreen(&p->screen);
     SDL_Quit();

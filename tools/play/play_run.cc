@@ -28,7 +28,7 @@ void readLines(PlayRun* run) {
 
 bool startPlay(PlayRun* run, const std::string& program, const std::vector<std::string>& args,
                const EnvVars& env, std::string* err) {
-  if (!launchHost(HostSpec{program, args, env}, &run->link, err)) return false;
+  if (!launchHost(HostStart{program, args, env}, &run->link, err)) return false;
   run->reader = std::thread(readLines, run);
   return true;
 }

@@ -57,7 +57,7 @@ struct XServer {
 
   bool start(const std::string& xvfb, std::string* err) {
     // -terminate: once its last client has gone, so a test that dies leaves no server behind.
-    if (!launchHost(HostSpec{xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-terminate"},
+    if (!launchHost(HostStart{xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-terminate"},
                              {}},
                     &link, err)) {
       return false;

@@ -50,8 +50,6 @@ void applyStatus(Player* p, const std::string& text) {
     redraw(&p->screen);
   } else if (state == "error") {
     p->errorMessage = f["message"];
-  } else if (state == "shutdown") {
-    p->shutdownAsked = true;
   }
 }
 
@@ -70,7 +68,9 @@ bool applyNews(Player* p) {
     flushMouse(p);
   }
   if (!news.streamError.empty()) {
+    // Nothing after the fault can be trusted: the player ends, and the host with it.
     reportError(p, "the host's output is not a packet stream: " + news.streamError);
+    p->quitting = p->streamBroken = true;
   }
   return news.ended;
 }
@@ -118,7 +118,7 @@ int finish(Player* p, bool streamEnded) {
                 static_cast<unsigned long long>(sound.padded), static_cast<unsigned long long>(sound.dropped));
   printLine(stats);
   printLine("host ended: exit code " + std::to_string(code));
-  if (byItself && code == 0) return 0;
+  if (byItself && code == 0) return p->streamBroken ? 1 : 0;
 
   std::string text;
   if (!byItself) {

@@ -32,9 +32,8 @@ struct Player {
   bool showStats = true;
   bool quitting = false;
 
-  // From the status messages.
-  std::string errorMessage;  // of an `error` message
-  bool shutdownAsked = false;
+  std::string errorMessage;  // of an `error` status message
+  bool streamBroken = false;  // the host wrote something that is not a packet stream
 
   // Statistics for the title bar.
   uint64_t framesShown = 0, framesSkipped = 0;

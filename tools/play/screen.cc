@@ -8,6 +8,8 @@
 bool openScreen(Screen* s, const std::string& title, bool fullscreen, std::string* err) {
   // Nearest-neighbour scaling: pixels stay sharp.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The click that focuses the window is the game's too.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   s->fullscreen = fullscreen;

@@ -113,7 +113,7 @@ int finish(Player* p, bool streamEnded) {
   applyNews(p);  // the last status messages
   SoundStats sound = soundStats(&p->reader);
   char stats[160];
-  std::snprintf(stats, sizeof stats, "pictures shown %llu, skipped %llu; sound frames padded %llu, dropped %llu",
+  std::snprintf(stats, sizeof stats, "pictures shown %llu, dropped %llu; sound frames padded %llu, dropped %llu",
                 static_cast<unsigned long long>(p->framesShown), static_cast<unsigned long long>(p->framesSkipped),
                 static_cast<unsigned long long>(sound.padded), static_cast<unsigned long long>(sound.dropped));
   printLine(stats);

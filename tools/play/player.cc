@@ -50,7 +50,7 @@ void updateTitle(Player* p, bool force) {
   if (!p->coreName.empty()) title += " - " + p->coreName;
   if (p->showStats) {
     char stats[128];
-    std::snprintf(stats, sizeof stats, " - %.1f fps, sound %.0f ms, %llu skipped", p->fpsShown,
+    std::snprintf(stats, sizeof stats, " - %.1f fps, sound %.0f ms, %llu dropped", p->fpsShown,
                   soundStats(&p->reader).queueMs, static_cast<unsigned long long>(p->framesSkipped));
     title += stats;
   }

@@ -7,10 +7,11 @@
 #include <mutex>
 #include <thread>
 
+#include "launch/host_link.h"
+
 struct HostProcess {
-  ChildProcess child;
+  HostLink link;
   std::thread stdoutReader;
-  std::thread stderrReader;
 
   std::mutex mutex;  // guards everything below
   std::condition_variable changed;
@@ -20,12 +21,7 @@ struct HostProcess {
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   uint64_t stdoutBytes = 0;
   bool stdoutEnded = false;
-  std::string stderrText;
   bool closeStdout = false;  // asked by closeOutput; done by the reader
-
-  // Set by waitForExit once the process has been reaped.
-  bool reaped = false;
-  int exitCode = -1;
 };
 
 namespace {
@@ -33,7 +29,7 @@ namespace {
 void readStdout(HostProcess* host) {
   std::vector<char> buffer(1 << 16);
   for (;;) {
-    long long n = readPipe(host->child.stdoutPipe, buffer.data(), buffer.size());
+    long long n = readHostStream(&host->link, buffer.data(), buffer.size());
     std::lock_guard<std::mutex> lock(host->mutex);
     if (n <= 0) {
       host->stdoutEnded = true;
@@ -47,7 +43,7 @@ void readStdout(HostProcess* host) {
     int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
     host->arrivalMicros.resize(host->packets.size(), micros);
     if (host->closeStdout) {
-      closePipe(&host->child.stdoutPipe);
+      closePipe(&host->link.child.stdoutPipe);
       host->stdoutEnded = true;
     }
     host->changed.notify_all();
@@ -55,35 +51,25 @@ void readStdout(HostProcess* host) {
   }
 }
 
-void readStderr(HostProcess* host) {
-  char buffer[4096];
-  for (;;) {
-    long long n = readPipe(host->child.stderrPipe, buffer, sizeof buffer);
-    if (n <= 0) return;
-    std::lock_guard<std::mutex> lock(host->mutex);
-    host->stderrText.append(buffer, size_t(n));
-  }
-}
-
 }  // namespace
 
 HostProcess* startHost(const HostLaunch& launch, std::string* err) {
   auto host = std::make_unique<HostProcess>();
-  if (!spawnChild(launch.program, launch.args, launch.env, &host->child, err)) return nullptr;
+  HostStart start{launch.program, launch.args, launch.env};
+  start.drainStderr = launch.readStderr;
+  if (!launchHost(start, &host->link, err)) return nullptr;
   host->stdoutReader = std::thread(readStdout, host.get());
-  if (launch.readStderr) host->stderrReader = std::thread(readStderr, host.get());
   return host.release();
 }
 
 bool sendInput(HostProcess* host, const std::string& bytes, int timeoutMs) {
   if (bytes.empty()) return true;
-  intptr_t pipe = host->child.stdinPipe;
-  if (pipe == kNoHandle) return false;
-  std::packaged_task<bool()> task([pipe, &bytes] { return writePipe(pipe, bytes.data(), bytes.size()); });
+  HostLink* link = &host->link;
+  std::packaged_task<bool()> task([link, &bytes] { return writeToHost(link, bytes.data(), bytes.size()); });
   std::future<bool> written = task.get_future();
   std::thread writer(std::move(task));
   if (written.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-    killChild(&host->child);  // unblocks the write
+    killHost(&host->link);  // unblocks the write
     writer.join();
     return false;
   }
@@ -91,7 +77,7 @@ bool sendInput(HostProcess* host, const std::string& bytes, int timeoutMs) {
   return written.get();
 }
 
-void closeInput(HostProcess* host) { closePipe(&host->child.stdinPipe); }
+void closeInput(HostProcess* host) { closeHostInput(&host->link); }
 
 bool closeOutput(HostProcess* host, int timeoutMs) {
   std::unique_lock<std::mutex> lock(host->mutex);
@@ -132,31 +118,25 @@ std::vector<std::string> statusesSoFar(HostProcess* host) {
 }
 
 bool waitForExit(HostProcess* host, int timeoutMs) {
-  if (!host->reaped) host->reaped = waitChild(&host->child, timeoutMs, &host->exitCode);
-  return host->reaped;
+  int code = -1;
+  return waitHost(&host->link, timeoutMs, &code);
 }
 
 HostResult finishHost(HostProcess* host, int timeoutMs) {
   HostResult result;
-  closeInput(host);
-  result.exited = waitForExit(host, timeoutMs);
-  result.exitCode = host->exitCode;
-  if (!result.exited) {
-    result.timedOut = true;
-    killChild(&host->child);
-    int ignored = 0;
-    waitChild(&host->child, 10000, &ignored);  // reap; the result already says timed out
-  }
+  int code = -1;
+  result.exited = endHost(&host->link, timeoutMs, &code);
+  result.timedOut = !result.exited;
+  if (result.exited) result.exitCode = code;
   // The pipes end with the process, so the readers end too.
   host->stdoutReader.join();
-  if (host->stderrReader.joinable()) host->stderrReader.join();
+  releaseHost(&host->link);
+  result.stderrText = hostStderr(&host->link);
   finishDecoding(&host->decoder);
   result.streamError = host->decoder.error;
   result.packets = std::move(host->packets);
   result.arrivalMicros = std::move(host->arrivalMicros);
   result.stdoutBytes = host->stdoutBytes;
-  result.stderrText = std::move(host->stderrText);
-  releaseChild(&host->child);
   delete host;
   return result;
 }

@@ -140,9 +140,14 @@ int main(int argc, char** argv) {
   double endMs = double(monotonicNanos() - start) / 1e6;
   if (!finishDecoding(&decoder)) o.report.streamError = decoder.error;
   if (source.run) {
-    o.report.killed = !finishHostRun(&run, 10000, &o.report.exitCode);
+    std::string problem;
+    o.report.killed = !finishHostRun(&run, 10000, &o.report.exitCode, &problem);
     o.report.exited = !o.report.killed;
-    o.written.push_back(joinOutPath(options.outDir, "host-stderr.txt"));
+    if (problem.empty()) {
+      o.written.push_back(joinOutPath(options.outDir, "host-stderr.txt"));
+    } else {
+      o.problems.push_back(problem);
+    }
   }
   showProgress(o, endMs, true);
 

@@ -16,19 +16,8 @@ void feedCommands(HostRun* run, std::vector<TimedCommand> commands) {
         return;
       }
     }
-    std::string line = c.line + "\n";
     // A host that no longer reads ends the feeding; its exit tells the rest.
-    if (!writePipe(run->child.stdinPipe, line.data(), line.size())) return;
-  }
-}
-
-void copyErrors(HostRun* run) {
-  char buffer[4096];
-  for (;;) {
-    long long n = readPipe(run->child.stderrPipe, buffer, sizeof buffer);
-    if (n <= 0) return;
-    run->errFile.write(buffer, std::streamsize(n));
-    run->errFile.flush();
+    if (!sendLine(&run->link, c.line)) return;
   }
 }
 
@@ -37,12 +26,10 @@ void copyErrors(HostRun* run) {
 bool startHostRun(const std::string& program, const std::vector<std::string>& paths,
                   const std::vector<TimedCommand>& commands, uint32_t quitAfterMs,
                   const std::string& errPath, HostRun* run, std::string* err) {
-  run->errFile.open(pathOf(errPath), std::ios::binary | std::ios::trunc);
-  if (!run->errFile) {
-    *err = "open " + errPath + ": failed";
-    return false;
-  }
-  if (!spawnChild(program, paths, {}, &run->child, err)) return false;
+  // Fail before starting anything when the file cannot be written.
+  if (!writeOutFile(errPath, "", err)) return false;
+  run->errPath = errPath;
+  if (!launchHost(HostStart{program, paths, {}}, &run->link, err)) return false;
   std::vector<TimedCommand> all = commands;
   if (quitAfterMs > 0) {
     auto at = all.begin();
@@ -50,31 +37,28 @@ bool startHostRun(const std::string& program, const std::vector<std::string>& pa
     all.insert(at, TimedCommand{quitAfterMs, "QUIT"});
   }
   run->feeder = std::thread(feedCommands, run, std::move(all));
-  run->errCopier = std::thread(copyErrors, run);
   return true;
 }
 
 long long readHostOutput(HostRun* run, void* buffer, size_t capacity) {
-  return readPipe(run->child.stdoutPipe, buffer, capacity);
+  return readHostStream(&run->link, buffer, capacity);
 }
 
-bool finishHostRun(HostRun* run, int timeoutMs, int* exitCode) {
+bool finishHostRun(HostRun* run, int timeoutMs, int* exitCode, std::string* problem) {
   {
     std::lock_guard<std::mutex> lock(run->mutex);
     run->stopping = true;
   }
   run->stopped.notify_all();
-  bool exited = waitChild(&run->child, timeoutMs, exitCode);
-  if (!exited) {
-    killChild(&run->child);
-    int ignored = 0;
-    waitChild(&run->child, 10000, &ignored);  // reap; the host is reported as killed
-  }
-  // A write to a host that has exited fails at once, so the feeder ends.
+  int code = -1;
+  bool exited = waitHost(&run->link, timeoutMs, &code);
+  if (!exited) killHost(&run->link);
+  // A write to a host that has ended fails at once, so the feeder ends.
   run->feeder.join();
-  closePipe(&run->child.stdinPipe);
-  run->errCopier.join();
-  run->errFile.close();
-  releaseChild(&run->child);
+  endHost(&run->link, 10000, &code);  // closes the input; reaps a killed host
+  *exitCode = code;
+  releaseHost(&run->link);
+  std::string err;
+  if (!writeOutFile(run->errPath, hostStderr(&run->link), &err)) *problem = err;
   return exited;
 }

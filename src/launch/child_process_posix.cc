@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "process.h"
+#include "launch/child_process.h"
 
 extern char** environ;
 
@@ -153,27 +153,6 @@ std::string executableDirectory() {
   std::string path(buf, size_t(n));
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-bool crashOutcome(const std::string& kind, CrashOutcome* out) {
-  struct Known {
-    const char* kind;
-    const char* name;
-    int signal;
-  } known[] = {
-      {"write", "SIGSEGV", SIGSEGV},
-      {"illegal", "SIGILL", SIGILL},
-      {"divide", "SIGFPE", SIGFPE},
-      {"abort", "SIGABRT", SIGABRT},
-  };
-  for (const Known& k : known) {
-    if (kind != k.kind) continue;
-    out->name = k.name;
-    out->code = uint64_t(k.signal);
-    out->exitCode = -k.signal;  // waitChild's form of "killed by this signal"
-    return true;
-  }
-  return false;
 }
 
 const char* executableSuffix() { return ""; }

@@ -1,10 +1,10 @@
-// Windows child processes: CreatePipe and CreateProcessW, so the tests drive
-// the real .exe through real Windows pipes. UTF-8 above, UTF-16 at the calls.
+// Windows child processes: CreatePipe and CreateProcessW, so a launcher
+// drives the real .exe through real Windows pipes. UTF-8 above, UTF-16 at the calls.
 #include <windows.h>
 
 #include <cwctype>
 
-#include "process.h"
+#include "launch/child_process.h"
 
 namespace {
 
@@ -184,27 +184,6 @@ std::string executableDirectory() {
   path.resize(n);
   size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? "." : toUtf8(path.substr(0, slash));
-}
-
-bool crashOutcome(const std::string& kind, CrashOutcome* out) {
-  struct Known {
-    const char* kind;
-    const char* name;
-    DWORD code;
-  } known[] = {
-      {"write", "EXCEPTION_ACCESS_VIOLATION", EXCEPTION_ACCESS_VIOLATION},
-      {"illegal", "EXCEPTION_ILLEGAL_INSTRUCTION", EXCEPTION_ILLEGAL_INSTRUCTION},
-      {"divide", "EXCEPTION_INT_DIVIDE_BY_ZERO", EXCEPTION_INT_DIVIDE_BY_ZERO},
-      {"abort", "SIGABRT", 3},  // the C runtime's abort() exits with 3
-  };
-  for (const Known& k : known) {
-    if (kind != k.kind) continue;
-    out->name = k.name;
-    out->code = k.code;
-    out->exitCode = int(k.code);  // waitChild's int of the DWORD exit code
-    return true;
-  }
-  return false;
 }
 
 const char* executableSuffix() { return ".exe"; }

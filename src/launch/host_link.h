@@ -1,0 +1,78 @@
+// A host as a launcher holds it: the process with its three pipes, its
+// standard error drained on a thread of its own (a host that logs must never
+// block on a full pipe), command lines written whole, and an end that never
+// hangs. The packet stream is read by the caller, on the thread it chooses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launch/child_process.h"
+
+struct HostStart {
+  std::string program;            // full path of the host executable
+  std::vector<std::string> args;  // after the program name: the six paths
+  EnvVars env;                    // added to the inherited environment
+  size_t stderrKeep = 0;          // bytes of standard error kept, the latest; 0 keeps all
+  // False leaves standard error unread, as a careless launcher would: the
+  // host then blocks once it has filled the pipe.
+  bool drainStderr = true;
+};
+
+struct HostLink {
+  ChildProcess child;
+  std::thread errDrain;
+  std::mutex inputMutex;  // one writer at a time on standard input
+  std::mutex errMutex;    // guards errText
+  std::string errText;
+  size_t errKeep = 0;
+  bool ended = false;  // reaped; exitCode holds its code
+  int exitCode = -1;
+};
+
+// Starts the host with fresh pipes and begins draining its standard error.
+// False with *err when it cannot be started; *link then needs no release.
+bool launchHost(const HostStart& start, HostLink* link, std::string* err);
+
+// Writes bytes to the host's standard input; any thread may call it, and
+// concurrent calls do not interleave. False once the input is closed, the
+// host stopped reading or on an error.
+bool writeToHost(HostLink* link, const void* data, size_t size);
+
+// Writes `line` and a LF.
+bool sendLine(HostLink* link, const std::string& line);
+
+// Closes the host's standard input (waits for a write in progress).
+void closeHostInput(HostLink* link);
+
+// Blocking read of the packet stream: the count, 0 at its end, -1 on an error.
+// One reader thread at a time.
+long long readHostStream(HostLink* link, void* buffer, size_t capacity);
+
+// What the host wrote to its standard error so far (its latest stderrKeep
+// bytes when that was set); after releaseHost, all of it.
+std::string hostStderr(HostLink* link);
+
+// Waits up to timeoutMs for the host to end. True with *exitCode once it has
+// (later calls give the same code at once). Called from one thread at a time.
+bool waitHost(HostLink* link, int timeoutMs, int* exitCode);
+
+// Ends the host at once; waitHost still reaps it.
+void killHost(HostLink* link);
+
+// Closes the input, waits up to timeoutMs for the host to end and kills it
+// after that. True when it ended by itself; *exitCode is its code either way.
+bool endHost(HostLink* link, int timeoutMs, int* exitCode);
+
+// Once the host has ended (waitHost or endHost gave true, or it was killed
+// and reaped) and the stream has been read to its end or will not be read
+// again: joins the drain thread and closes everything left.
+void releaseHost(HostLink* link);
+
+// The last `count` lines of `text` (LF or CR LF ends a line; a last line
+// without one counts), without their line ends, oldest first.
+std::vector<std::string> lastLines(const std::string& text, size_t count);

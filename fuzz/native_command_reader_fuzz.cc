@@ -31,9 +31,9 @@ void onKey(bool down, unsigned keycode, uint32_t character, uint16_t modifiers) 
   recording->events.push_back(static_cast<int64_t>(character) << 16 | modifiers);
 }
 
-bool onWrite(FileHandle, const void* data, size_t size) {
+WriteResult onWrite(FileHandle, const void* data, size_t size) {
   if (recording != nullptr && data != nullptr) recording->log.append(static_cast<const char*>(data), size);
-  return true;
+  return WriteResult::kWritten;
 }
 
 void startRecording(Effects* effects) {

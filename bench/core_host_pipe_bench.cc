@@ -17,6 +17,12 @@
 // Where the writer and the drain run changes the cost of a pipe write far
 // more than anything else here, so every case runs twice: both pinned to one
 // CPU, and pinned to two different CPUs.
+//
+// A host's start-up (loading the core, the first frame's allocations) is not
+// a frame's cost: every case runs FRAMES and FRAMES/4 frames, and the cost
+// per frame is the difference of the two CPU times over the difference of the
+// frame counts. A last writer converts each frame before writing it, the
+// least a host can spend while the system copies every write into the pipe.
 #include <errno.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -142,10 +148,11 @@ int main(int argc, char** argv) {
   const std::string bin = argv[1];
   const unsigned frames = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : 400;
   const unsigned runs = argc > 3 ? unsigned(std::strtoul(argv[3], nullptr, 10)) : 5;
-  if (frames < 10 || runs < 1) {
-    std::fprintf(stderr, "core_host_pipe_bench: at least 10 frames and 1 run\n");
+  if (frames < 40 || runs < 1) {
+    std::fprintf(stderr, "core_host_pipe_bench: at least 40 frames and 1 run\n");
     return 2;
   }
+  const unsigned counts[2] = {frames / 4, frames};
 
   std::string dirTemplate = (std::filesystem::temp_directory_path() / "kesto-pipe-bench-XXXXXX").string();
   if (!mkdtemp(dirTemplate.data())) {
@@ -155,17 +162,23 @@ int main(int argc, char** argv) {
   const std::string dir = dirTemplate;
   for (const char* sub : {"/system", "/save", "/assets", "/playlist"}) mkdir((dir + sub).c_str(), 0755);
   const std::string content = dir + "/game.exe", record = dir + "/record.txt";
-  const std::string steady = dir + "/steady.txt", resent = dir + "/resent.txt";
-  const std::string drawn = dir + "/drawn.txt", nativeSteady = dir + "/native.txt";
   const std::string size = std::to_string(kWidth) + " " + std::to_string(kHeight);
-  // fps 200: the shortest frame the loop allows, so it hardly ever waits.
-  const std::string common = "fps 200\nbase " + size + "\nframe " + std::to_string(frames) +
-                             " env SHUTDOWN null\n";
-  if (!writeFile(content, "MZ") || !writeFile(steady, common + "every video " + size + " steady 1\n") ||
-      !writeFile(resent, common + "frame 1 video " + size + "\nevery video null " + size + "\n") ||
-      !writeFile(drawn, common + "every video " + size + "\n") ||
-      !writeFile(nativeSteady, common + "set_environment env SET_PIXEL_FORMAT u32 1\nevery video " +
-                                   size + " steady 1\n")) {
+  // The test core's script of each host case, for a run of n frames.
+  const char* kScriptNames[] = {"steady", "resent", "drawn", "native"};
+  auto scriptPath = [&](size_t which, unsigned n) {
+    return dir + "/" + kScriptNames[which] + std::to_string(n) + ".txt";
+  };
+  bool written = writeFile(content, "MZ");
+  for (unsigned n : counts) {
+    // fps 200: the shortest frame the loop allows, so it hardly ever waits.
+    const std::string common = "fps 200\nbase " + size + "\nframe " + std::to_string(n) + " env SHUTDOWN null\n";
+    written = written && writeFile(scriptPath(0, n), common + "every video " + size + " steady 1\n") &&
+              writeFile(scriptPath(1, n), common + "frame 1 video " + size + "\nevery video null " + size + "\n") &&
+              writeFile(scriptPath(2, n), common + "every video " + size + "\n") &&
+              writeFile(scriptPath(3, n), common + "set_environment env SET_PIXEL_FORMAT u32 1\nevery video " +
+                                              size + " steady 1\n");
+  }
+  if (!written) {
     std::fprintf(stderr, "core_host_pipe_bench: cannot write into %s\n", dir.c_str());
     return 1;
   }
@@ -174,13 +187,6 @@ int main(int argc, char** argv) {
                                          dir + "/playlist"};
   std::vector<std::string> native = host;
   native[0] = bin + "/native_host";
-  auto hostEnv = [&](const std::string& script) {
-    return std::vector<std::string>{"KESTO_TEST_CORE_SCRIPT=" + script, "KESTO_TEST_CORE_RECORD=" + record};
-  };
-  auto writer = [&](size_t pipeBytes) {
-    return std::vector<std::string>{bin + "/pipe_writer", std::to_string(kPayload), std::to_string(frames),
-                                    std::to_string(pipeBytes)};
-  };
 
   // The CPUs this process may use: the first one, and a second if there is one.
   cpu_set_t allowed;
@@ -197,59 +203,93 @@ int main(int argc, char** argv) {
   std::vector<Placement> placements = {{"one CPU", cpus[0], cpus[0]}};
   if (cpus.size() > 1) placements.push_back({"two CPUs", cpus[1], cpus[0]});
 
-  // cases[c][p]: CPU ms per frame of case c in placement p, one per round.
-  const char* kCases[] = {"core_host, steady frame: convert + write", "core_host, kept frame resent: write only",
-                          "core_host, test core drawing every frame", "plain pipe write, 64 KiB pipe",
-                          "plain pipe write, 1 MiB pipe", "native_host, steady frame: convert + write"};
-  constexpr size_t kSteady = 0, kBig = 4, kNative = 5;
+  struct Case {
+    const char* name;
+    const std::vector<std::string>* host;  // null: pipe_writer
+    int script;                            // the host's script, or -1
+    size_t pipeBytes;                      // pipe_writer's pipe; 0 leaves it as made
+    bool convert;                          // pipe_writer converts each frame first
+  };
+  const Case kCases[] = {
+      {"core_host, steady frame: convert + write", &host, 0, 0, false},
+      {"core_host, kept frame resent: write only", &host, 1, 0, false},
+      {"core_host, test core drawing every frame", &host, 2, 0, false},
+      {"native_host, steady frame: convert + write", &native, 3, 0, false},
+      {"plain pipe write, 64 KiB pipe", nullptr, -1, 0, false},
+      {"plain pipe write, 1 MiB pipe", nullptr, -1, kBigPipe, false},
+      {"plain convert + pipe write, 1 MiB pipe", nullptr, -1, kBigPipe, true},
+  };
+  constexpr size_t kSteady = 0, kNative = 3, kBig = 5, kFloor = 6;
+  auto argvOf = [&](const Case& c, unsigned n) {
+    if (c.host) return *c.host;
+    std::vector<std::string> args = {bin + "/pipe_writer", std::to_string(kPayload), std::to_string(n),
+                                     std::to_string(c.pipeBytes)};
+    if (c.convert) {
+      args.push_back(std::to_string(kWidth));
+      args.push_back(std::to_string(kHeight));
+    }
+    return args;
+  };
+
+  // ms[c][p]: CPU ms per frame of case c in placement p, one per round.
   std::vector<std::vector<std::vector<double>>> ms(std::size(kCases),
                                                    std::vector<std::vector<double>>(placements.size()));
-  const unsigned long long all = kPacketBytes * frames;
   bool ok = true;
   for (unsigned r = 0; r < runs && ok; ++r) {
     for (size_t p = 0; p < placements.size() && ok; ++p) {
-      const std::vector<std::string>* argvs[] = {&host, &host, &host, nullptr, nullptr, &native};
-      const std::string* scripts[] = {&steady, &resent, &drawn, nullptr, nullptr, &nativeSteady};
       for (size_t c = 0; c < std::size(kCases) && ok; ++c) {
-        std::vector<std::string> argvText = argvs[c] ? *argvs[c] : writer(c == kBig ? kBigPipe : 0);
-        Run run = runDrained(argvText, scripts[c] ? hostEnv(*scripts[c]) : std::vector<std::string>{},
-                             placements[p].child, placements[p].drain);
-        // Every frame must have reached the drain, or the figures mean nothing.
-        // (native_host forwards no frame once the core asked to shut down, so
-        // the last one may be missing.)
-        const unsigned long long least = c == kNative ? all - kPacketBytes : all;
-        bool counted = argvs[c] ? run.bytes >= least : run.bytes == all;
-        if (!counted) std::fprintf(stderr, "core_host_pipe_bench: frames missing from a stream\n");
-        ok = run.ok && counted;
-        ms[c][p].push_back(run.cpuSeconds * 1e3 / frames);
+        const Case& what = kCases[c];
+        double cpu[2] = {0, 0};
+        for (int k = 0; k < 2 && ok; ++k) {
+          std::vector<std::string> env;
+          if (what.host) {
+            env = {"KESTO_TEST_CORE_SCRIPT=" + scriptPath(size_t(what.script), counts[k]),
+                   "KESTO_TEST_CORE_RECORD=" + record};
+          }
+          Run run = runDrained(argvOf(what, counts[k]), env, placements[p].child, placements[p].drain);
+          // Every frame must have reached the drain, or the figures mean nothing.
+          // (native_host forwards no frame once the core asked to shut down, so
+          // the last one may be missing.)
+          const unsigned long long all = kPacketBytes * counts[k];
+          const unsigned long long least = c == kNative ? all - kPacketBytes : all;
+          bool counted = what.host ? run.bytes >= least : run.bytes == all;
+          if (!counted) std::fprintf(stderr, "core_host_pipe_bench: frames missing from a stream\n");
+          ok = run.ok && counted;
+          cpu[k] = run.cpuSeconds;
+        }
+        ms[c][p].push_back((cpu[1] - cpu[0]) * 1e3 / (counts[1] - counts[0]));
       }
     }
   }
   std::filesystem::remove_all(dir);
   if (!ok) return 1;
 
-  std::printf("%u frames of %ux%u XRGB8888 (%zu-byte packets), CPU ms per frame, median of %u runs;\n"
-              "writer and drain pinned to one CPU, or each to its own:\n",
-              frames, kWidth, kHeight, kPacketBytes, runs);
+  std::printf("%u and %u frames of %ux%u XRGB8888 (%zu-byte packets), CPU ms per frame without\n"
+              "start-up, median of %u runs; writer and drain pinned to one CPU, or each to its own:\n",
+              counts[0], counts[1], kWidth, kHeight, kPacketBytes, runs);
   std::printf("  %-42s", "");
   for (const Placement& p : placements) std::printf(" %10s", p.name);
   std::printf("\n");
   for (size_t c = 0; c < std::size(kCases); ++c) {
-    std::printf("  %-42s", kCases[c]);
+    std::printf("  %-42s", kCases[c].name);
     for (size_t p = 0; p < placements.size(); ++p) std::printf(" %10.3f", median(ms[c][p]));
     std::printf("\n");
   }
-  for (size_t hostCase : {kSteady, kNative}) {
+  // Runs of one round ran side by side, so their ratio is steadier than the
+  // ratio of the medians when the machine's load drifts.
+  auto ratio = [&](size_t c, size_t base, size_t p) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ms[c][p].size(); ++i) {
+      ratios.push_back(ms[base][p][i] > 0 ? ms[c][p][i] / ms[base][p][i] : 0);
+    }
+    return median(ratios);
+  };
+  for (size_t c : {kSteady, kNative, kFloor}) {
     for (size_t p = 0; p < placements.size(); ++p) {
-      // Runs of one round ran side by side, so their ratio is steadier than
-      // the ratio of the medians when the machine's load drifts.
-      std::vector<double> ratios;
-      for (size_t i = 0; i < ms[hostCase][p].size(); ++i) {
-        ratios.push_back(ms[kBig][p][i] > 0 ? ms[hostCase][p][i] / ms[kBig][p][i] : 0);
-      }
-      std::printf("%s 1080p: %.3f ms CPU/frame, plain pipe write: %.3f ms/frame, ratio %.2f (%s)\n",
-                  hostCase == kNative ? "native_host" : "core_host", median(ms[hostCase][p]),
-                  median(ms[kBig][p]), median(ratios), placements[p].name);
+      std::printf("%-25s %.3f ms CPU/frame, x %.2f a plain pipe write (%.3f ms), x %.2f convert + write (%s)\n",
+                  c == kFloor ? "plain convert + write:" : c == kNative ? "native_host 1080p:" : "core_host 1080p:",
+                  median(ms[c][p]), ratio(c, kBig, p), median(ms[kBig][p]), ratio(c, kFloor, p),
+                  placements[p].name);
     }
   }
   return 0;

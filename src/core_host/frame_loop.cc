@@ -38,15 +38,18 @@ void runFrameLoop() {
   gHost.framePeriod = frameDuration(gHost.frameRate);
   int64_t deadline = monotonicNanos();
   std::vector<Command> commands;
+  // A launcher that closed the stream is gone: stop as after QUIT.
+  auto stopping = [] { return gHost.quit || packetStreamBroken(); };
   for (;;) {
-    // A launcher that closed the stream is gone: stop as after QUIT.
-    if (gHost.quit || packetStreamBroken()) break;
+    if (stopping()) break;
     commands.clear();
     takeCommands(&commands);
     // A quit among them does not stop the draining: the rest still apply.
     for (const Command& command : commands) processCommand(command);
     callCore("retro_run", gHost.api.retro_run);
     checkSaveMemory(&gHost.saveMemory, monotonicNanos());
+    // The last frame has run: tear down now, not after its pacing wait.
+    if (stopping()) break;
     // A period changed during this frame counts from this deadline on.
     if (paceFrame(&deadline, monotonicNanos(), gHost.framePeriod) > 0) sleepUntil(deadline);
   }

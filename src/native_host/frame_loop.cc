@@ -45,12 +45,13 @@ void runFrameLoop() {
     callCore("retro_run", host.core.run);
     applyPendingReset();
     checkSaveMemory(&host.saveMemory, monotonicNanos());
+    // The last frame has run: tear down now, not after its pacing wait.
+    if (!stillRunning()) break;
     // The rate may have changed inside retro_run; the schedule goes on from
     // the current deadline.
     deadline += kTicksPerSecond / (frameRateAccepted(host.frameRate) ? host.frameRate : 60.0);
     uint32_t sleep = pacingSleepMillis(deadline, ticks(), kTicksPerSecond);
     if (sleep > 0) sleepMillis(sleep);
     deadline = resyncDeadline(deadline, ticks(), kTicksPerSecond);
-    if (!stillRunning()) break;
   }
 }

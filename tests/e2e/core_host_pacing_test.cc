@@ -86,4 +86,34 @@ TEST(CoreHostPacing, LongStallRestartsTheSchedule) {
   EXPECT_GT(seconds, 39.0 / 60.0 * 0.7);
 }
 
+// The last frame is the last thing paced: once the loop knows it stops, it
+// tears down at once instead of waiting out that frame's period. At 10 fps a
+// wait would put 100 ms between the last retro_run and the unload.
+TEST(CoreHostPacing, StopsWithoutWaitingOutTheLastFrame) {
+  struct Case {
+    const char* why;
+    const char* script;
+    const char* input;
+  } cases[] = {
+      {"QUIT", "", "QUIT\n"},
+      {"core's shutdown", "frame 3 env SHUTDOWN null\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Sandbox box;
+    std::string script = std::string("fps 10\nunload_game sleep 0\n") + c.script;
+    HostResult r = runHost(hostLaunch(box, "core_host", script), c.input, kWaitMs);
+    expectCleanExit(r);
+    std::vector<std::string> lines = recordLines(box);
+    std::vector<int64_t> runs = runTimes(lines);
+    ASSERT_FALSE(runs.empty());
+    int64_t unloaded = -1;
+    for (const std::string& line : lines) {
+      if (startsWith(line, "slept ")) unloaded = timeOf(line);
+    }
+    ASSERT_GE(unloaded, runs.back());
+    EXPECT_LT(unloaded - runs.back(), 50000) << "microseconds from the last frame to the unload";
+  }
+}
+
 }  // namespace

@@ -78,4 +78,23 @@ TEST(NativePacing, ShortStallIsMadeUpLongStallRestarts) {
   EXPECT_GT(longStall[39], 1400000);
 }
 
+// Once the core asks to shut down, the host tears down at once instead of
+// waiting out the last frame's period: at 10 fps a wait would put 100 ms
+// between the last retro_run and the unload.
+TEST(NativePacing, StopsWithoutWaitingOutTheLastFrame) {
+  NativeBox box;
+  HostResult r = runHost(nativeLaunch(box, "fps 10\nunload_game sleep 0\nframe 3 env SHUTDOWN null\n"), "",
+                         kWaitMs);
+  EXPECT_EQ(r.exitCode, 0);
+  std::vector<std::string> lines = recordOf(box);
+  std::vector<int64_t> runs = runTimes(lines);
+  ASSERT_EQ(runs.size(), 3u);
+  int64_t unloaded = -1;
+  for (const std::string& line : lines) {
+    if (line.rfind("slept ", 0) == 0) unloaded = timeOf(line);
+  }
+  ASSERT_GE(unloaded, runs.back());
+  EXPECT_LT(unloaded - runs.back(), 50000) << "microseconds from the last frame to the unload";
+}
+
 }  // namespace

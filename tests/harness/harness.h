@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "decoder/packet_decoder.h"
-#include "launch/child_process.h"
+#include "process.h"
 
 struct HostLaunch {
   std::string program;            // full path of the executable

@@ -10,8 +10,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "of a launcher: the launcher writes command lines to the host's standard\n"
   "input and reads RGBA video, 16-bit stereo audio and JSON status messages\n"
   "from its standard output. Holds core_host, native_host, the kesto_inspect\n"
-  "stream inspector, a demo core and the packet stream decoder as a C++\n"
-  "library.")
+  "stream inspector, the kesto_play player (Linux), a demo core and the packet\n"
+  "stream decoder as a C++ library.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

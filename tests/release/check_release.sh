@@ -31,8 +31,10 @@ fail() {
 echo "--- install into a temporary prefix, build a decoder consumer"
 prefix=$work/prefix
 cmake --install "$linux" --prefix "$prefix" >/dev/null
-[[ $("$prefix/bin/kesto_inspect" --version) == "kesto_inspect $version" ]] ||
-  fail "installed kesto_inspect --version: $("$prefix/bin/kesto_inspect" --version)"
+for tool in kesto_inspect kesto_play; do
+  [[ $("$prefix/bin/$tool" --version) == "$tool $version" ]] ||
+    fail "installed $tool --version: $("$prefix/bin/$tool" --version)"
+done
 cmake -S tests/release/consumer -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DKESTO_VERSION="$version" >/dev/null
 cmake --build "$work/consumer" >/dev/null

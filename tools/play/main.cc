@@ -9,6 +9,7 @@
 #include <map>
 
 #include "launch/child_process.h"
+#include "kesto_version.h"
 #include "launch/user_dirs.h"
 #include "out_files.h"
 #include "player.h"
@@ -148,6 +149,10 @@ int main(int argc, char** argv) {
   }
   if (p->options.help) {
     std::fputs(kPlayUsage, stdout);
+    return 0;
+  }
+  if (p->options.version) {
+    std::printf("kesto_play %s\n", kKestoVersion);
     return 0;
   }
   if (!playDirectories(p->options, userDataDirectory(), &p->dirs, &err)) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "kesto_version.h"
 #include "play_run.h"
 
 namespace {
@@ -42,6 +43,10 @@ TEST(PlayCli, UsageErrorsExitTwo) {
   Ended help = runPlay({"--help"}, kHeadless);
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("Ctrl+F5"), std::string::npos) << help.out;
+  // The version answers alone, whatever follows.
+  Ended version = runPlay({"--version", "core.so"}, kHeadless);
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, std::string("kesto_play ") + kKestoVersion + "\n");
 }
 
 TEST(PlayCli, HostThatEndsEarlyIsReportedWithItsCodeAndMessage) {

@@ -11,6 +11,7 @@ const char kPlayUsage[] =
     "  --native       run native_host instead of core_host\n"
     "  --fullscreen   start in full screen\n"
     "  --scale N      first window size, N times the picture (default 2)\n"
+    "  --version      print the version and exit\n"
     "Keys:\n"
     "  F11, Alt+Enter  full screen on/off\n"
     "  F12             screenshot (PNG in the save directory)\n"
@@ -34,6 +35,9 @@ bool parsePlayArgs(const std::vector<std::string>& args, PlayOptions* o, std::st
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o->help = true;
+      return true;
+    } else if (a == "--version") {
+      o->version = true;
       return true;
     } else if (a == "--native") {
       o->native = true;

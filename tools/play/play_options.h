@@ -12,6 +12,7 @@ struct PlayOptions {
   std::string core, content;
   std::vector<std::string> dirs;  // system, save, assets, playlist given on the command line (0 to 4)
   bool help = false;
+  bool version = false;
 };
 
 extern const char kPlayUsage[];

@@ -69,10 +69,7 @@ TEST(CoreHostPacing, LongStallRestartsTheSchedule) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0);
   std::vector<std::string> lines = recordLines(box);
-  int64_t stallEnd = -1;
-  for (const std::string& line : lines) {
-    if (startsWith(line, "slept ")) stallEnd = timeOf(line);
-  }
+  int64_t stallEnd = lastTimeOf(lines, "slept ");
   ASSERT_GE(stallEnd, 0);
   std::vector<int64_t> t = runTimes(lines);
   ASSERT_EQ(t.size(), 50u);
@@ -107,10 +104,7 @@ TEST(CoreHostPacing, StopsWithoutWaitingOutTheLastFrame) {
     std::vector<std::string> lines = recordLines(box);
     std::vector<int64_t> runs = runTimes(lines);
     ASSERT_FALSE(runs.empty());
-    int64_t unloaded = -1;
-    for (const std::string& line : lines) {
-      if (startsWith(line, "slept ")) unloaded = timeOf(line);
-    }
+    int64_t unloaded = lastTimeOf(lines, "slept ");  // the sleep in retro_unload_game
     ASSERT_GE(unloaded, runs.back());
     EXPECT_LT(unloaded - runs.back(), 50000) << "microseconds from the last frame to the unload";
   }

@@ -89,10 +89,7 @@ TEST(NativePacing, StopsWithoutWaitingOutTheLastFrame) {
   std::vector<std::string> lines = recordOf(box);
   std::vector<int64_t> runs = runTimes(lines);
   ASSERT_EQ(runs.size(), 3u);
-  int64_t unloaded = -1;
-  for (const std::string& line : lines) {
-    if (line.rfind("slept ", 0) == 0) unloaded = timeOf(line);
-  }
+  int64_t unloaded = lastTimeOf(lines, "slept ");  // the sleep in retro_unload_game
   ASSERT_GE(unloaded, runs.back());
   EXPECT_LT(unloaded - runs.back(), 50000) << "microseconds from the last frame to the unload";
 }

@@ -15,6 +15,14 @@ int64_t timeOf(const std::string& line) {
   return t == std::string::npos ? -1 : std::stoll(line.substr(t + 3));
 }
 
+int64_t lastTimeOf(const std::vector<std::string>& lines, const std::string& prefix) {
+  int64_t last = -1;
+  for (const std::string& line : lines) {
+    if (startsWith(line, prefix)) last = timeOf(line);
+  }
+  return last;
+}
+
 std::vector<int64_t> runTimes(const std::vector<std::string>& lines) {
   std::vector<int64_t> times;
   for (const std::string& line : lines) {

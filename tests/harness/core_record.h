@@ -15,6 +15,9 @@ std::vector<std::string> entryPoints(const std::vector<std::string>& lines);
 // The value of "t=" in one record line; -1 when absent.
 int64_t timeOf(const std::string& line);
 
+// The time stamp of the last line that starts with `prefix`; -1 when none.
+int64_t lastTimeOf(const std::vector<std::string>& lines, const std::string& prefix);
+
 // The time stamps (microseconds) of the retro_run lines, in order.
 std::vector<int64_t> runTimes(const std::vector<std::string>& lines);
 

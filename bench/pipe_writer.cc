@@ -4,6 +4,9 @@
 //
 // usage: pipe_writer PAYLOAD_BYTES COUNT [PIPE_BYTES]
 // PIPE_BYTES > 0 grows the pipe first, as core_host does with its own.
+// Ends with "cpu_ns BEFORE AFTER" on standard error: the process's CPU time
+// before the first write and after the last, for a launcher that cannot ask
+// the system for a child's CPU time (Wine gives none).
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -27,8 +30,10 @@ int main(int argc, char** argv) {
   // Filled once, so every page is mapped before the first write.
   std::vector<uint8_t> packet(kPacketHeaderSize + payload, 0x5A);
   encodePacketHeader(packet.data(), PacketKind::kVideo, payload);
+  const long long before = processCpuNanos();
   for (unsigned long long i = 0; i < count; ++i) {
     if (!writeAll(out, packet.data(), packet.size())) return 1;
   }
+  std::fprintf(stderr, "cpu_ns %lld %lld\n", before, static_cast<long long>(processCpuNanos()));
   return 0;
 }

@@ -359,6 +359,15 @@ int64_t monotonicNanos() {
   return ticks / frequency * 1000000000 + ticks % frequency * 1000000000 / frequency;
 }
 
+int64_t processCpuNanos() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
+  auto hundredNanos = [](const FILETIME& t) {
+    return static_cast<int64_t>(uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime);
+  };
+  return (hundredNanos(kernel) + hundredNanos(user)) * 100;
+}
+
 void sleepUntil(int64_t deadline) {
   HANDLE timer = threadTimer();
   for (;;) {

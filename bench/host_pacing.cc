@@ -1,10 +1,11 @@
 // How evenly the hosts pace their frames: each runs the test core at 60
 // frames a second for a few seconds, and this program reports the mean frame
 // period against the nominal one and how late frames come against the ideal
-// schedule (the first frame, then one every nominal period). Two clocks: the
-// test core's own time stamp at each retro_run (what the host's loop does)
-// and each video packet's arrival here (what a launcher sees, pipe included).
-// Portable, so that Linux and the Windows build under Wine are measured alike.
+// schedule (one frame every nominal period, from the earliest start no frame
+// precedes). Two clocks: the test core's own time stamp at each retro_run
+// (what the host's loop does) and each video packet's arrival here (what a
+// launcher sees, pipe included). Portable, so that Linux and the Windows
+// build under Wine are measured alike.
 //
 // usage: host_pacing BIN_DIR [SECONDS]
 #include <algorithm>
@@ -30,15 +31,22 @@ struct Pacing {
   double p50LateUs = 0, p99LateUs = 0, maxLateUs = 0;
 };
 
-// Frame times in microseconds, in order.
-Pacing pacingOf(const std::vector<double>& t) {
+constexpr size_t kWarmUp = 10;  // frames left out: the first draws, pipes fill
+
+// Frame times in microseconds, in order; the first kWarmUp are left out.
+Pacing pacingOf(std::vector<double> t) {
+  t.erase(t.begin(), t.begin() + std::min(t.size(), kWarmUp));
   Pacing p;
   p.frames = t.size();
   if (t.size() < 2) return p;
   p.meanPeriodUs = (t.back() - t.front()) / double(t.size() - 1);
+  // The ideal schedule is placed as early as the frames allow: no frame is
+  // before it, and the first one it reaches is on time.
   std::vector<double> late;
-  for (size_t i = 0; i < t.size(); ++i) late.push_back(t[i] - (t.front() + double(i) * kPeriodUs));
+  for (size_t i = 0; i < t.size(); ++i) late.push_back(t[i] - double(i) * kPeriodUs);
   std::sort(late.begin(), late.end());
+  const double origin = late.front();
+  for (double& l : late) l -= origin;
   auto at = [&](double q) { return late[std::min(late.size() - 1, size_t(q * double(late.size())))]; };
   p.p50LateUs = at(0.50);
   p.p99LateUs = at(0.99);
@@ -61,8 +69,8 @@ int main(int argc, char** argv) {
   const std::string bin = argv[1];
   const double seconds = argc > 2 ? std::strtod(argv[2], nullptr) : 5;
   const unsigned frames = unsigned(seconds * kFps);
-  if (frames < 10) {
-    std::fprintf(stderr, "host_pacing: at least 10 frames\n");
+  if (frames < 2 * kWarmUp) {
+    std::fprintf(stderr, "host_pacing: at least %zu frames\n", 2 * kWarmUp);
     return 2;
   }
   initProcess();
@@ -76,8 +84,9 @@ int main(int argc, char** argv) {
   const std::string common = "fps 60\nbase 640 480\nevery video 640 480 steady 1\nframe " +
                              std::to_string(frames) + " env SHUTDOWN null\n";
   const std::string core = bin + "/test_core" + sharedLibrarySuffix();
-  std::printf("%u frames at %.0f frames/s (%.3f ms), 640x480; ms, lateness against the ideal schedule:\n",
-              frames, kFps, kPeriodUs / 1e3);
+  std::printf("%u frames at %.0f frames/s (%.3f ms), 640x480, the first %zu left out;\n"
+              "ms, lateness against the ideal schedule:\n",
+              frames, kFps, kPeriodUs / 1e3, kWarmUp);
   std::printf("  %-26s %6s %10s %11s %9s %9s %9s\n", "", "frames", "period", "vs nominal", "p50 late",
               "p99 late", "max late");
   bool ok = true;

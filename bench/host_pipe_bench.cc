@@ -6,13 +6,14 @@
 //
 // usage: host_pipe_bench BIN_DIR [FRAMES] [RUNS] [SERVER_STAT]
 //
-// CPU times come from the programs themselves, since Wine reports no CPU time
-// for another process: the test core records its process's time at frame 1
-// and at retro_deinit (so start-up is left out), pipe_writer around its
-// writes. Under Wine a pipe's bytes pass through the wineserver process,
-// whose time is nobody's own: with SERVER_STAT (its /proc/PID/stat, as a path
-// this program can open) that time over each run is shown on its own, and
-// the ratios are given without it and with it added to both sides (the same
+// CPU times come from the programs themselves, since Wine's GetProcessTimes
+// for another process is not its CPU time (a child that used 520 ms showed
+// 50 ms): the test core records its process's time at frame 1 and at
+// retro_deinit (so start-up is left out), pipe_writer around its writes.
+// Under Wine a pipe's bytes pass through the wineserver process, whose time
+// is nobody's own: with SERVER_STAT (its /proc/PID/stat, as a path this
+// program can open) that time over each run is shown on its own, and the
+// ratios are given without it and with it added to both sides (the same
 // bytes cross the same pipe in both).
 #include <cstdio>
 #include <cstdlib>
@@ -170,9 +171,10 @@ int main(int argc, char** argv) {
               kWidth, kHeight, kPacketBytes, runs);
   std::printf("  %-44s %9s %9s %9s %9s\n", "", "own CPU", "server", "drain", "wall");
   for (size_t c = 0; c < std::size(cases); ++c) {
-    std::printf("  %-44s %9.3f %9.3f %9.3f %9.3f\n", cases[c].name, medianOf(c, &CaseResult::cpuMs),
-                medianOf(c, &CaseResult::serverMs), medianOf(c, &CaseResult::drainMs),
-                medianOf(c, &CaseResult::wallMs));
+    char server[32] = "-";
+    if (!serverStat.empty()) std::snprintf(server, sizeof server, "%.3f", medianOf(c, &CaseResult::serverMs));
+    std::printf("  %-44s %9.3f %9s %9.3f %9.3f\n", cases[c].name, medianOf(c, &CaseResult::cpuMs), server,
+                medianOf(c, &CaseResult::drainMs), medianOf(c, &CaseResult::wallMs));
   }
   for (size_t c = 0; c < kWriter; ++c) {
     // Runs of one round ran side by side, so their ratio is steadier than the

@@ -6,7 +6,7 @@
 // PIPE_BYTES > 0 grows the pipe first, as core_host does with its own.
 // Ends with "cpu_ns BEFORE AFTER" on standard error: the process's CPU time
 // before the first write and after the last, for a launcher that cannot ask
-// the system for a child's CPU time (Wine gives none).
+// the system for a child's CPU time (Wine's figure is wrong).
 #include <cstdio>
 #include <cstdlib>
 #include <vector>

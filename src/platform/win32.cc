@@ -198,10 +198,16 @@ FileHandle detachStdout() {
   return fileHandle(saved);
 }
 
+// The largest piece one WriteFile takes. A whole frame in one write is what a
+// pipe under Wine handles worst: its server spent about 90 ms of CPU per
+// 8 MB frame written whole, against about 15 ms in 256 KiB pieces (a reader
+// taking 1 MiB at a time). Real Windows pays a few more calls per frame.
+constexpr size_t kMaxWriteChunk = 256 * 1024;
+
 WriteResult writeStream(FileHandle h, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD chunk = static_cast<DWORD>(size > kMaxWriteChunk ? kMaxWriteChunk : size);
     DWORD written = 0;
     if (!WriteFile(handleOf(h), p, chunk, &written, nullptr)) {
       // ERROR_NO_DATA: the reading end was closed while this end stays open.

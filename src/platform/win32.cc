@@ -198,11 +198,12 @@ FileHandle detachStdout() {
   return fileHandle(saved);
 }
 
-// The largest piece one WriteFile takes. A whole frame in one write is what a
-// pipe under Wine handles worst: its server spent about 90 ms of CPU per
-// 8 MB frame written whole, against about 15 ms in 256 KiB pieces (a reader
-// taking 1 MiB at a time). Real Windows pays a few more calls per frame.
-constexpr size_t kMaxWriteChunk = 256 * 1024;
+// The largest piece one WriteFile takes. Under Wine, a pipe's bytes pass
+// through its server, whose work grows faster than the size of one write: an
+// 8 MB frame written whole cost it about 90 to 120 ms of CPU, in 1 MiB pieces
+// about 7 to 14 ms, whatever the reader's read size (64 KiB to 4 MiB). Real
+// Windows only makes a few more calls per frame.
+constexpr size_t kMaxWriteChunk = 1024 * 1024;
 
 WriteResult writeStream(FileHandle h, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);

@@ -7,7 +7,7 @@
 // launcher sees, pipe included). Portable, so that Linux and the Windows
 // build under Wine are measured alike.
 //
-// usage: host_pacing BIN_DIR [SECONDS]
+// usage: host_pacing BIN_DIR [SECONDS [WIDTH HEIGHT]]   (frames 640x480 unless given)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -63,12 +63,13 @@ void printPacing(const char* what, const Pacing& p) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: host_pacing BIN_DIR [SECONDS]\n");
+    std::fprintf(stderr, "usage: host_pacing BIN_DIR [SECONDS [WIDTH HEIGHT]]\n");
     return 2;
   }
   const std::string bin = argv[1];
   const double seconds = argc > 2 ? std::strtod(argv[2], nullptr) : 5;
   const unsigned frames = unsigned(seconds * kFps);
+  const std::string frameSize = argc > 4 ? std::string(argv[3]) + " " + argv[4] : "640 480";
   if (frames < 2 * kWarmUp) {
     std::fprintf(stderr, "host_pacing: at least %zu frames\n", 2 * kWarmUp);
     return 2;
@@ -80,13 +81,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string record = dir + "/record.txt", script = dir + "/script.txt";
-  // A 640x480 frame each time (a DOS game's), handed over again undrawn.
-  const std::string common = "fps 60\nbase 640 480\nevery video 640 480 steady 1\nframe " +
+  // The same frame each time (640x480: a DOS game's), handed over again undrawn.
+  const std::string common = "fps 60\nbase " + frameSize + "\nevery video " + frameSize + " steady 1\nframe " +
                              std::to_string(frames) + " env SHUTDOWN null\n";
   const std::string core = bin + "/test_core" + sharedLibrarySuffix();
-  std::printf("%u frames at %.0f frames/s (%.3f ms), 640x480, the first %zu left out;\n"
+  std::printf("%u frames at %.0f frames/s (%.3f ms), %s, the first %zu left out;\n"
               "ms, lateness against the ideal schedule:\n",
-              frames, kFps, kPeriodUs / 1e3, kWarmUp);
+              frames, kFps, kPeriodUs / 1e3, frameSize.c_str(), kWarmUp);
   std::printf("  %-26s %6s %10s %11s %9s %9s %9s\n", "", "frames", "period", "vs nominal", "p50 late",
               "p99 late", "max late");
   bool ok = true;

@@ -7,6 +7,9 @@
 // WIDTH and HEIGHT, each packet is first converted from a XRGB8888 frame of
 // that size, as a host must: the least any host can spend when the system
 // copies what it writes into the pipe.
+// Ends with "cpu_ns BEFORE AFTER" on standard error: the process's CPU time
+// before the first write and after the last, for a launcher that cannot ask
+// the system for a child's CPU time (Wine's figure is wrong).
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -38,9 +41,11 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> packet(kPacketHeaderSize + payload, 0x5A);
   encodePacketHeader(packet.data(), PacketKind::kVideo, payload);
   std::vector<uint8_t> frame(width * height * 4, 0x3C);
+  const long long before = processCpuNanos();
   for (unsigned long long i = 0; i < count; ++i) {
     if (width > 0) convertFrame(1, frame.data(), width * 4, width, height, packet.data() + kPacketHeaderSize + 8);
     if (!writeAll(out, packet.data(), packet.size())) return 1;
   }
+  std::fprintf(stderr, "cpu_ns %lld %lld\n", before, static_cast<long long>(processCpuNanos()));
   return 0;
 }

@@ -136,6 +136,11 @@ void sleepUntil(int64_t deadline);
 // Sleeps for `ms` milliseconds, with the same precision.
 void sleepMillis(uint32_t ms);
 
+// CPU time (user and system) the whole process has used so far, in
+// nanoseconds; -1 when the system does not say. For the benchmarks. Windows
+// counts it in the system's clock ticks (Wine: 10 ms steps).
+int64_t processCpuNanos();
+
 // ---- Files ---------------------------------------------------------------------------
 
 // Creates `path` and every missing parent (permission bits 0755 on POSIX).

@@ -254,6 +254,12 @@ int64_t monotonicNanos() {
   return nanosOf(ts);
 }
 
+int64_t processCpuNanos() {
+  timespec ts;
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return -1;
+  return nanosOf(ts);
+}
+
 void sleepUntil(int64_t deadline) {
   if (deadline <= monotonicNanos()) return;
   timespec ts;

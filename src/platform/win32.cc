@@ -198,10 +198,17 @@ FileHandle detachStdout() {
   return fileHandle(saved);
 }
 
+// The largest piece one WriteFile takes. Under Wine, a pipe's bytes pass
+// through its server, whose work grows faster than the size of one write: an
+// 8 MB frame written whole cost it about 90 to 120 ms of CPU, in 1 MiB pieces
+// about 7 to 14 ms, whatever the reader's read size (64 KiB to 4 MiB). Real
+// Windows only makes a few more calls per frame.
+constexpr size_t kMaxWriteChunk = 1024 * 1024;
+
 WriteResult writeStream(FileHandle h, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD chunk = static_cast<DWORD>(size > kMaxWriteChunk ? kMaxWriteChunk : size);
     DWORD written = 0;
     if (!WriteFile(handleOf(h), p, chunk, &written, nullptr)) {
       // ERROR_NO_DATA: the reading end was closed while this end stays open.
@@ -357,6 +364,15 @@ int64_t monotonicNanos() {
   // Whole seconds and the remainder apart, so ticks * 1e9 never overflows.
   int64_t ticks = now.QuadPart;
   return ticks / frequency * 1000000000 + ticks % frequency * 1000000000 / frequency;
+}
+
+int64_t processCpuNanos() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
+  auto hundredNanos = [](const FILETIME& t) {
+    return static_cast<int64_t>(uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime);
+  };
+  return (hundredNanos(kernel) + hundredNanos(user)) * 100;
 }
 
 void sleepUntil(int64_t deadline) {

@@ -9,6 +9,7 @@
 
 #include "core_record.h"
 #include "harness.h"
+#include "process.h"
 
 // The host started, exited by itself with code 0, and wrote a clean packet stream.
 inline void expectCleanExit(const HostResult& r) {

@@ -304,6 +304,8 @@ void perform(const Action& a) {
     if (lost == nullptr) return recordLine("leak failed");
     lost = nullptr;
     recordLine("leaked bytes=" + std::to_string(bytes));
+  } else if (verb == "cpu") {
+    recordLine("cpu us=" + std::to_string(processCpuMicros()));
   }
 }
 

@@ -34,6 +34,10 @@ int64_t nowMicros();
 
 void sleepMillis(uint32_t ms);
 
+// CPU time (user and system) of the whole process so far, in microseconds;
+// -1 when the system does not say.
+int64_t processCpuMicros();
+
 // An id of the calling thread, equal for calls from the same thread.
 uint64_t currentThreadId();
 

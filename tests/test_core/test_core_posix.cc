@@ -48,3 +48,9 @@ void sleepMillis(uint32_t ms) {
 }
 
 uint64_t currentThreadId() { return uint64_t(pthread_self()); }
+
+int64_t processCpuMicros() {
+  timespec ts;
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return -1;
+  return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}

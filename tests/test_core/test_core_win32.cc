@@ -83,3 +83,12 @@ void sleepMillis(uint32_t ms) {
 }
 
 uint64_t currentThreadId() { return GetCurrentThreadId(); }
+
+int64_t processCpuMicros() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
+  auto micros = [](const FILETIME& t) {
+    return int64_t(uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime) / 10;
+  };
+  return micros(kernel) + micros(user);
+}

@@ -136,6 +136,11 @@ void sleepUntil(int64_t deadline);
 // Sleeps for `ms` milliseconds, with the same precision.
 void sleepMillis(uint32_t ms);
 
+// Lowers the calling thread's scheduling priority (only that thread's), so
+// background work runs on time the rest of the process and the machine leave
+// over. Best effort: false when the system refused.
+bool lowerThreadPriority();
+
 // ---- Files ---------------------------------------------------------------------------
 
 // Creates `path` and every missing parent (permission bits 0755 on POSIX).

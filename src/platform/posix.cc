@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -266,6 +267,11 @@ void sleepUntil(int64_t deadline) {
 
 void sleepMillis(uint32_t ms) {
   sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000);
+}
+
+bool lowerThreadPriority() {
+  // On Linux a nice value belongs to a thread, named by its thread id.
+  return setpriority(PRIO_PROCESS, id_t(gettid()), 19) == 0;
 }
 
 // ---- Files ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace platform_test {
 
@@ -91,6 +92,25 @@ TEST(PosixProcess, WriteToAClosedPipeFailsInsteadOfKillingTheProcess) {
   closeHandle(readEnd);
   EXPECT_FALSE(writeAll(writeEnd, "x", 1));
   closeHandle(writeEnd);
+}
+
+TEST(PosixProcess, LowerThreadPriorityLeavesTheOtherThreadsAlone) {
+  // The inspector's PNG encoders call it; its reader thread must keep its
+  // priority, or the host it reads would wait for it.
+  errno = 0;
+  int before = getpriority(PRIO_PROCESS, id_t(gettid()));
+  ASSERT_EQ(errno, 0);
+  int lowered = before;
+  bool ok = false;
+  std::thread background([&] {
+    ok = lowerThreadPriority();
+    lowered = getpriority(PRIO_PROCESS, id_t(gettid()));
+  });
+  background.join();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(lowered, 19);
+  EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), before);
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), before);  // the process as a whole
 }
 
 TEST(PosixStreams, DetachedStdoutCarriesOnlyThePackets) {

@@ -5,9 +5,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -270,8 +270,11 @@ void sleepMillis(uint32_t ms) {
 }
 
 bool lowerThreadPriority() {
-  // On Linux a nice value belongs to a thread, named by its thread id.
-  return setpriority(PRIO_PROCESS, id_t(gettid()), 19) == 0;
+  // SCHED_IDLE rather than nice 19: a CPU running only such threads counts
+  // as idle when a woken thread is placed, so the work never delays a wake-up.
+  // On Linux the policy belongs to the calling thread alone.
+  sched_param param{};
+  return sched_setscheduler(0, SCHED_IDLE, &param) == 0;
 }
 
 // ---- Files ---------------------------------------------------------------------------

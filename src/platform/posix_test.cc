@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -97,20 +98,18 @@ TEST(PosixProcess, WriteToAClosedPipeFailsInsteadOfKillingTheProcess) {
 TEST(PosixProcess, LowerThreadPriorityLeavesTheOtherThreadsAlone) {
   // The inspector's PNG encoders call it; its reader thread must keep its
   // priority, or the host it reads would wait for it.
-  errno = 0;
-  int before = getpriority(PRIO_PROCESS, id_t(gettid()));
-  ASSERT_EQ(errno, 0);
+  int before = sched_getscheduler(0);
   int lowered = before;
   bool ok = false;
   std::thread background([&] {
     ok = lowerThreadPriority();
-    lowered = getpriority(PRIO_PROCESS, id_t(gettid()));
+    lowered = sched_getscheduler(0);
   });
   background.join();
   EXPECT_TRUE(ok);
-  EXPECT_EQ(lowered, 19);
-  EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), before);
-  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), before);  // the process as a whole
+  EXPECT_EQ(lowered, SCHED_IDLE);
+  EXPECT_EQ(sched_getscheduler(0), before);
+  EXPECT_NE(before, SCHED_IDLE);
 }
 
 TEST(PosixStreams, DetachedStdoutCarriesOnlyThePackets) {

@@ -18,9 +18,9 @@ FrameSlot* oldestQueued(FrameWriter* w) {
 }
 
 void encodeFrames(FrameWriter* w) {
-  // Encoding takes what CPU time is left over: the reader and the host it
-  // reads come first. A refusal only costs written frames.
-  lowerThreadPriority();
+  // Beside a live host, encoding takes what CPU time is left over: the reader
+  // and the host come first. A refusal only costs written frames.
+  if (w->settings.background) lowerThreadPriority();
   std::unique_lock<std::mutex> lock(w->mutex);
   for (;;) {
     FrameSlot* slot = nullptr;

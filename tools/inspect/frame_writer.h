@@ -24,6 +24,7 @@ struct FrameWriterSettings {
   unsigned workers = 1;
   unsigned slots = 1;         // frames queued or being encoded at most
   bool waitWhenFull = false;  // wait for a slot instead of leaving the frame out (a file, not a live host)
+  bool background = false;    // encode on CPU time nothing else wants (beside a live host)
 };
 
 struct FrameSlot {

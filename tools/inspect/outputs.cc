@@ -57,6 +57,7 @@ void startPngOutput(Outputs* o, bool live) {
   // A few frames of slack for a worker that is briefly descheduled.
   settings.slots = settings.workers + 2;
   settings.waitWhenFull = !live;
+  settings.background = live;
   startFrameWriter(&o->pngs, settings);
   o->report.pngs = true;
 }

@@ -8,39 +8,63 @@
 
 namespace {
 
-// The oldest queued slot, or nullptr. Caller holds the mutex.
-FrameSlot* oldestQueued(FrameWriter* w) {
-  FrameSlot* oldest = nullptr;
-  for (FrameSlot& s : w->slots) {
-    if (s.state == FrameSlot::kQueued && (!oldest || s.index < oldest->index)) oldest = &s;
+// Claims the oldest queued slot for this worker, or returns nullptr.
+FrameSlot* claimOldest(FrameWriter* w) {
+  for (;;) {
+    FrameSlot* oldest = nullptr;
+    uint64_t oldestIndex = 0;
+    for (FrameSlot& s : w->slots) {
+      if (s.state.load(std::memory_order_acquire) != FrameSlot::kQueued) continue;
+      uint64_t index = s.index.load(std::memory_order_relaxed);  // set before the slot was queued
+      if (!oldest || index < oldestIndex) {
+        oldest = &s;
+        oldestIndex = index;
+      }
+    }
+    if (!oldest) return nullptr;
+    int expected = FrameSlot::kQueued;
+    if (oldest->state.compare_exchange_strong(expected, FrameSlot::kBusy, std::memory_order_acquire)) {
+      return oldest;
+    }
+    // Another worker took it first: look again.
   }
-  return oldest;
 }
 
 void encodeFrames(FrameWriter* w) {
   // Beside a live host, encoding takes what CPU time is left over: the reader
   // and the host come first. A refusal only costs written frames.
   if (w->settings.background) lowerThreadPriority();
-  std::unique_lock<std::mutex> lock(w->mutex);
   for (;;) {
-    FrameSlot* slot = nullptr;
-    w->queued.wait(lock, [&] { return (slot = oldestQueued(w)) != nullptr || w->closing; });
-    if (!slot) return;  // closing with nothing left to write
-    slot->state = FrameSlot::kBusy;
-    lock.unlock();
-    // A busy slot is this worker's alone: the reader fills only free ones.
-    std::string path = joinOutPath(w->settings.dir, frameFileName(slot->index));
+    // Read the signal before looking, so a slot queued after the look wakes
+    // the wait below; closing is read first, so all it follows is seen.
+    uint32_t seen = w->queuedSignal.load(std::memory_order_acquire);
+    bool closing = w->closing.load(std::memory_order_acquire);
+    FrameSlot* slot = claimOldest(w);
+    if (!slot) {
+      if (closing) return;
+      w->queuedSignal.wait(seen, std::memory_order_acquire);
+      continue;
+    }
+    std::string path = joinOutPath(w->settings.dir, frameFileName(slot->index.load(std::memory_order_relaxed)));
     std::string err;
     bool ok = w->settings.encode(path, slot->rgba.data(), slot->width, slot->height, &err);
-    lock.lock();
+    slot->state.store(FrameSlot::kFree, std::memory_order_release);
+    w->freedSignal.fetch_add(1, std::memory_order_release);
+    w->freedSignal.notify_one();
+    std::lock_guard<std::mutex> lock(w->resultsMutex);
     if (ok) {
       w->written.push_back(std::move(path));
     } else {
       w->problems.push_back(std::move(err));
     }
-    slot->state = FrameSlot::kFree;
-    w->freed.notify_one();
   }
+}
+
+FrameSlot* freeSlot(FrameWriter* w) {
+  for (FrameSlot& s : w->slots) {
+    if (s.state.load(std::memory_order_acquire) == FrameSlot::kFree) return &s;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -53,48 +77,38 @@ std::string frameFileName(uint64_t index) {
 
 void startFrameWriter(FrameWriter* w, FrameWriterSettings settings) {
   w->settings = std::move(settings);
-  w->slots.resize(std::max(1u, w->settings.slots));
+  w->slots = std::vector<FrameSlot>(std::max(1u, w->settings.slots));
   for (unsigned i = 0; i < std::max(1u, w->settings.workers); ++i) w->workers.emplace_back(encodeFrames, w);
 }
 
 bool offerFrame(FrameWriter* w, uint64_t index, const uint8_t* rgba, uint32_t width, uint32_t height) {
   ++w->offered;
   FrameSlot* slot = nullptr;
-  {
-    std::unique_lock<std::mutex> lock(w->mutex);
-    auto freeSlot = [w, &slot] {
-      for (FrameSlot& s : w->slots) {
-        if (s.state == FrameSlot::kFree) return (slot = &s) != nullptr;
-      }
-      return false;
-    };
-    if (w->settings.waitWhenFull) {
-      w->freed.wait(lock, freeSlot);
-    } else if (!freeSlot()) {
+  for (;;) {
+    uint32_t seen = w->freedSignal.load(std::memory_order_acquire);
+    if ((slot = freeSlot(w)) != nullptr) break;
+    if (!w->settings.waitWhenFull) {
       ++w->skipped;
       return false;
     }
-    // Still free, so no worker looks at it while the pixels are copied
-    // outside the lock; queued only once it is whole.
+    w->freedSignal.wait(seen, std::memory_order_acquire);
   }
-  slot->index = index;
+  // A free slot is the reader's alone: no worker looks at it until it is
+  // queued, whole.
+  slot->index.store(index, std::memory_order_relaxed);
   slot->width = width;
   slot->height = height;
   slot->rgba.assign(rgba, rgba + size_t(width) * height * 4);
-  {
-    std::lock_guard<std::mutex> lock(w->mutex);
-    slot->state = FrameSlot::kQueued;
-  }
-  w->queued.notify_one();
+  slot->state.store(FrameSlot::kQueued, std::memory_order_release);
+  w->queuedSignal.fetch_add(1, std::memory_order_release);
+  w->queuedSignal.notify_one();
   return true;
 }
 
 void finishFrameWriter(FrameWriter* w) {
-  {
-    std::lock_guard<std::mutex> lock(w->mutex);
-    w->closing = true;
-  }
-  w->queued.notify_all();
+  w->closing.store(true, std::memory_order_release);
+  w->queuedSignal.fetch_add(1, std::memory_order_release);
+  w->queuedSignal.notify_all();
   for (std::thread& t : w->workers) t.join();
   w->workers.clear();
 }

@@ -6,7 +6,7 @@
 // of same-sized frames allocates nothing after the first few.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -27,9 +27,14 @@ struct FrameWriterSettings {
   bool background = false;    // encode on CPU time nothing else wants (beside a live host)
 };
 
+// A slot belongs to the reader while free, to the queue once queued and to
+// one worker while busy; its state is the hand-over. No lock is shared with
+// the reader: a worker on the lowest priority that held one could keep the
+// reader (and so the host) waiting for as long as the machine is busy.
 struct FrameSlot {
-  enum State { kFree, kQueued, kBusy } state = kFree;
-  uint64_t index = 0;  // frame number, which names the file
+  enum State : int { kFree, kQueued, kBusy };
+  std::atomic<int> state{kFree};
+  std::atomic<uint64_t> index{0};  // frame number, which names the file; workers compare it before claiming
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> rgba;  // owned copy, capacity kept between frames
 };
@@ -37,14 +42,14 @@ struct FrameSlot {
 struct FrameWriter {
   FrameWriterSettings settings;
   std::vector<std::thread> workers;
-  std::mutex mutex;
-  std::condition_variable queued;  // a slot was queued, or closing was set
-  std::condition_variable freed;   // a slot became free
-  std::vector<FrameSlot> slots;    // guarded by mutex (state, and the rest while kFree)
-  bool closing = false;            // guarded: workers end once nothing is queued
-  uint64_t offered = 0, skipped = 0;  // the reader's own counts
-  std::vector<std::string> written;   // guarded: files written
-  std::vector<std::string> problems;  // guarded: files that could not be written
+  std::vector<FrameSlot> slots;
+  std::atomic<uint32_t> queuedSignal{0};  // bumped when a slot is queued or closing is set
+  std::atomic<uint32_t> freedSignal{0};   // bumped when a slot becomes free
+  std::atomic<bool> closing{false};       // workers end once nothing is queued
+  uint64_t offered = 0, skipped = 0;      // the reader's own counts
+  std::mutex resultsMutex;                // between workers; the reader reads after finishing
+  std::vector<std::string> written;       // files written
+  std::vector<std::string> problems;      // files that could not be written
 };
 
 // The name of frame `index`: frame-NNNNNN.png.
@@ -53,13 +58,14 @@ std::string frameFileName(uint64_t index);
 // Starts the workers (at least one) with at least one slot.
 void startFrameWriter(FrameWriter* writer, FrameWriterSettings settings);
 
-// Reader thread only. Copies the frame into a free slot and queues it;
-// returns false when every slot was taken and the frame was left out
-// (counted in skipped). With waitWhenFull it waits for a slot instead.
+// Reader thread only; never waits on a worker unless waitWhenFull. Copies
+// the frame into a free slot and queues it; returns false when every slot
+// was taken and the frame was left out (counted in skipped).
 bool offerFrame(FrameWriter* writer, uint64_t index, const uint8_t* rgba, uint32_t width, uint32_t height);
 
 // Writes everything still queued, then stops the workers. Reader thread only;
-// safe on a writer never started and when called twice.
+// safe on a writer never started and when called twice. written and
+// problems are complete once it returns.
 void finishFrameWriter(FrameWriter* writer);
 
 // Worker threads for a machine with `hardware` threads (0: unknown): the

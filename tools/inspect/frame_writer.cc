@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr uint32_t kIdlePollMs = 1;
+
 // Claims the oldest queued slot for this worker, or returns nullptr.
 FrameSlot* claimOldest(FrameWriter* w) {
   for (;;) {
@@ -35,22 +37,18 @@ void encodeFrames(FrameWriter* w) {
   // and the host come first. A refusal only costs written frames.
   if (w->settings.background) lowerThreadPriority();
   for (;;) {
-    // Read the signal before looking, so a slot queued after the look wakes
-    // the wait below; closing is read first, so all it follows is seen.
-    uint32_t seen = w->queuedSignal.load(std::memory_order_acquire);
+    // Closing is read before looking, so every frame queued before it is seen.
     bool closing = w->closing.load(std::memory_order_acquire);
     FrameSlot* slot = claimOldest(w);
     if (!slot) {
       if (closing) return;
-      w->queuedSignal.wait(seen, std::memory_order_acquire);
+      sleepMillis(kIdlePollMs);
       continue;
     }
     std::string path = joinOutPath(w->settings.dir, frameFileName(slot->index.load(std::memory_order_relaxed)));
     std::string err;
     bool ok = w->settings.encode(path, slot->rgba.data(), slot->width, slot->height, &err);
     slot->state.store(FrameSlot::kFree, std::memory_order_release);
-    w->freedSignal.fetch_add(1, std::memory_order_release);
-    w->freedSignal.notify_one();
     std::lock_guard<std::mutex> lock(w->resultsMutex);
     if (ok) {
       w->written.push_back(std::move(path));
@@ -84,14 +82,12 @@ void startFrameWriter(FrameWriter* w, FrameWriterSettings settings) {
 bool offerFrame(FrameWriter* w, uint64_t index, const uint8_t* rgba, uint32_t width, uint32_t height) {
   ++w->offered;
   FrameSlot* slot = nullptr;
-  for (;;) {
-    uint32_t seen = w->freedSignal.load(std::memory_order_acquire);
-    if ((slot = freeSlot(w)) != nullptr) break;
+  while ((slot = freeSlot(w)) == nullptr) {
     if (!w->settings.waitWhenFull) {
       ++w->skipped;
       return false;
     }
-    w->freedSignal.wait(seen, std::memory_order_acquire);
+    sleepMillis(kIdlePollMs);  // reading a file: nobody waits for us
   }
   // A free slot is the reader's alone: no worker looks at it until it is
   // queued, whole.
@@ -100,15 +96,11 @@ bool offerFrame(FrameWriter* w, uint64_t index, const uint8_t* rgba, uint32_t wi
   slot->height = height;
   slot->rgba.assign(rgba, rgba + size_t(width) * height * 4);
   slot->state.store(FrameSlot::kQueued, std::memory_order_release);
-  w->queuedSignal.fetch_add(1, std::memory_order_release);
-  w->queuedSignal.notify_one();
   return true;
 }
 
 void finishFrameWriter(FrameWriter* w) {
   w->closing.store(true, std::memory_order_release);
-  w->queuedSignal.fetch_add(1, std::memory_order_release);
-  w->queuedSignal.notify_all();
   for (std::thread& t : w->workers) t.join();
   w->workers.clear();
 }

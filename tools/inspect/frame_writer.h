@@ -28,9 +28,11 @@ struct FrameWriterSettings {
 };
 
 // A slot belongs to the reader while free, to the queue once queued and to
-// one worker while busy; its state is the hand-over. No lock is shared with
-// the reader: a worker on the lowest priority that held one could keep the
-// reader (and so the host) waiting for as long as the machine is busy.
+// one worker while busy; its state is the hand-over. Nothing blocking is
+// shared with the reader, not even a wake-up: a worker on the lowest
+// priority that held a lock could keep the reader (and so the host) waiting
+// for as long as the machine is busy. An idle worker looks for work every
+// millisecond instead, a delay that is small beside an encoding.
 struct FrameSlot {
   enum State : int { kFree, kQueued, kBusy };
   std::atomic<int> state{kFree};
@@ -43,8 +45,6 @@ struct FrameWriter {
   FrameWriterSettings settings;
   std::vector<std::thread> workers;
   std::vector<FrameSlot> slots;
-  std::atomic<uint32_t> queuedSignal{0};  // bumped when a slot is queued or closing is set
-  std::atomic<uint32_t> freedSignal{0};   // bumped when a slot becomes free
   std::atomic<bool> closing{false};       // workers end once nothing is queued
   uint64_t offered = 0, skipped = 0;      // the reader's own counts
   std::mutex resultsMutex;                // between workers; the reader reads after finishing

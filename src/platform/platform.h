@@ -141,6 +141,11 @@ void sleepMillis(uint32_t ms);
 // counts it in the system's clock ticks (Wine: 10 ms steps).
 int64_t processCpuNanos();
 
+// Lowers the calling thread's scheduling priority (only that thread's), so
+// background work runs on time the rest of the process and the machine leave
+// over. Best effort: false when the system refused.
+bool lowerThreadPriority();
+
 // ---- Files ---------------------------------------------------------------------------
 
 // Creates `path` and every missing parent (permission bits 0755 on POSIX).

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -272,6 +273,14 @@ void sleepUntil(int64_t deadline) {
 
 void sleepMillis(uint32_t ms) {
   sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000);
+}
+
+bool lowerThreadPriority() {
+  // SCHED_IDLE rather than nice 19: a CPU running only such threads counts
+  // as idle when a woken thread is placed, so the work never delays a wake-up.
+  // On Linux the policy belongs to the calling thread alone.
+  sched_param param{};
+  return sched_setscheduler(0, SCHED_IDLE, &param) == 0;
 }
 
 // ---- Files ---------------------------------------------------------------------------

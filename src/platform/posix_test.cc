@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace platform_test {
 
@@ -91,6 +93,23 @@ TEST(PosixProcess, WriteToAClosedPipeFailsInsteadOfKillingTheProcess) {
   closeHandle(readEnd);
   EXPECT_FALSE(writeAll(writeEnd, "x", 1));
   closeHandle(writeEnd);
+}
+
+TEST(PosixProcess, LowerThreadPriorityLeavesTheOtherThreadsAlone) {
+  // The inspector's PNG encoders call it; its reader thread must keep its
+  // priority, or the host it reads would wait for it.
+  int before = sched_getscheduler(0);
+  int lowered = before;
+  bool ok = false;
+  std::thread background([&] {
+    ok = lowerThreadPriority();
+    lowered = sched_getscheduler(0);
+  });
+  background.join();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(lowered, SCHED_IDLE);
+  EXPECT_EQ(sched_getscheduler(0), before);
+  EXPECT_NE(before, SCHED_IDLE);
 }
 
 TEST(PosixStreams, DetachedStdoutCarriesOnlyThePackets) {

@@ -399,6 +399,8 @@ void sleepMillis(uint32_t ms) {
   sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000);
 }
 
+bool lowerThreadPriority() { return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST) != 0; }
+
 // ---- Files ---------------------------------------------------------------------------
 
 bool createDirectories(const std::string& path, std::string* err) {

@@ -175,7 +175,8 @@ TEST(InspectProgram, WritesFramesSoundStatusLinesAndSummary) {
   EXPECT_NE(lines.find(R"("frames":2,"offset":228,"status":{"state":"stopped"}})"), std::string::npos) << lines;
 
   for (const char* expected : {"core: Kesto Demo 1.0\n", "frames: 2\n", "  2x2: 1\n", "  3x2: 1\n",
-                               "  44100 Hz: 3 frames", "  32000 Hz: 1 frames", "errors: 1\n"}) {
+                               "  44100 Hz: 3 frames", "  32000 Hz: 1 frames", "errors: 1\n",
+                               "png: 2 written, 0 skipped"}) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
   }
   EXPECT_EQ(out.read("summary.txt"), r.out.substr(0, out.read("summary.txt").size()));

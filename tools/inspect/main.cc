@@ -118,6 +118,9 @@ int main(int argc, char** argv) {
     o.report.timed = bytesWaiting(stdinHandle()) >= 0;
   }
 
+  // A live host waits for this reader, so PNG encoding must never hold it up.
+  startPngOutput(&o, o.report.timed);
+
   PacketDecoder decoder;
   std::vector<DecodedPacket> packets;
   std::vector<uint8_t> buffer(1 << 16);

@@ -1,6 +1,6 @@
 #include "outputs.h"
 
-#include <cstdio>
+#include <thread>
 
 #include "out_files.h"
 #include "png_file.h"
@@ -16,21 +16,20 @@ std::string outPath(const Outputs& o, const std::string& name) {
 void takeFrame(Outputs* o, const DecodedPacket& p) {
   uint64_t index = o->report.frames - 1;
   uint32_t w = p.videoWidth(), h = p.videoHeight();
-  std::string err;
-  if (o->options->pngEvery && index % o->options->pngEvery == 0) {
-    char name[40];
-    std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(index));
-    std::string path = outPath(*o, name);
-    if (writePng(path, p.videoPixels(), w, h, &err)) {
-      o->written.push_back(path);
-    } else {
-      o->problems.push_back(err);
-    }
+  const uint8_t* pixels = p.videoPixels();
+  if (o->options->pngEvery && index % o->options->pngEvery == 0 && !o->pngs.workers.empty()) {
+    offerFrame(&o->pngs, index, pixels, w, h);
   }
   if (o->options->sheetFrames == 0) return;
-  SheetFrame frame{index, w, h, std::vector<uint8_t>(p.videoPixels(), p.videoPixels() + size_t(w) * h * 4)};
-  if (sheetWants(o->sheet, index)) sheetKeep(&o->sheet, frame);
-  o->sheet.last = std::move(frame);
+  if (sheetWants(o->sheet, index)) {
+    sheetKeep(&o->sheet, SheetFrame{index, w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * h * 4)});
+  }
+  // The newest frame is copied into the buffer the last one used: no
+  // allocation per frame on the reading path.
+  o->sheet.last.index = index;
+  o->sheet.last.width = w;
+  o->sheet.last.height = h;
+  o->sheet.last.rgba.assign(pixels, pixels + size_t(w) * h * 4);
   o->sheet.hasLast = true;
 }
 
@@ -48,6 +47,20 @@ void takeAudio(Outputs* o, const DecodedPacket& p) {
 }
 
 }  // namespace
+
+void startPngOutput(Outputs* o, bool live) {
+  if (!o->options->pngEvery) return;
+  FrameWriterSettings settings;
+  settings.dir = o->options->outDir;
+  settings.encode = writePng;
+  settings.workers = frameWorkerCount(std::thread::hardware_concurrency());
+  // A few frames of slack for a worker that is briefly descheduled.
+  settings.slots = settings.workers + 2;
+  settings.waitWhenFull = !live;
+  settings.background = live;
+  startFrameWriter(&o->pngs, settings);
+  o->report.pngs = true;
+}
 
 void takePacket(Outputs* o, const DecodedPacket& p, double ms) {
   uint64_t framesBefore = o->report.frames;
@@ -71,6 +84,11 @@ bool openOutputs(Outputs* o, const InspectOptions* options, std::string* err) {
 }
 
 void finishOutputs(Outputs* o) {
+  finishFrameWriter(&o->pngs);
+  o->report.pngWritten = o->pngs.written.size();
+  o->report.pngSkipped = o->pngs.skipped;
+  o->written.insert(o->written.end(), o->pngs.written.begin(), o->pngs.written.end());
+  o->problems.insert(o->problems.end(), o->pngs.problems.begin(), o->pngs.problems.end());
   o->statusFile.close();
   std::string err;
   for (auto& [rate, wav] : o->wavs) {

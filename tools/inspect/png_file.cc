@@ -8,6 +8,12 @@
 
 namespace {
 
+// stb's lowest setting: its default (8) takes about 1.7 times as long on
+// emulator pictures (30 against 50 ms at 640x480) for files 0.3 % smaller,
+// and a live run writes as many frames as the encoders keep up with. Set
+// before main, so before any encoder thread reads it.
+[[maybe_unused]] const int kCompressionLevel = stbi_write_png_compression_level = 5;
+
 void appendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
 }

@@ -162,6 +162,11 @@ std::string formatReport(const StreamReport& r) {
     s += "  timing not measured: the stream was read from a file\n";
   }
 
+  if (r.pngs) {
+    s += "png: " + std::to_string(r.pngWritten) + " written, " + std::to_string(r.pngSkipped) +
+         " skipped (encoding fell behind the stream)\n";
+  }
+
   s += "audio: " + std::to_string(r.audioPackets) + " packets\n";
   for (const auto& [rate, frames] : r.audioFrames) {
     s += "  " + std::to_string(rate) + " Hz: " + std::to_string(frames) + " frames, " +

@@ -39,6 +39,10 @@ struct StreamReport {
   std::map<std::pair<uint32_t, uint32_t>, uint64_t> frameSizes;
   std::vector<double> frameMs;  // arrival of each frame
 
+  bool pngs = false;         // frames were asked for as PNG files
+  uint64_t pngWritten = 0;
+  uint64_t pngSkipped = 0;   // left out because encoding fell behind a live host
+
   uint64_t audioPackets = 0;
   std::map<uint32_t, uint64_t> audioFrames;  // by sample rate
 

@@ -54,7 +54,10 @@ void drain(HostLink* link, Watch* watch) {
     watch->bytes += uint64_t(n);
     packets.clear();
     decodePackets(&decoder, buffer.data(), size_t(n), &packets);
-    for (const DecodedPacket& p : packets) watch->frames += p.kind == 1;
+    for (DecodedPacket& p : packets) {
+      watch->frames += p.kind == 1;
+      recyclePacket(&decoder, &p);
+    }
     watch->changed.notify_all();
   }
 }

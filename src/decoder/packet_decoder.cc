@@ -33,6 +33,9 @@ bool startPayload(PacketDecoder* d) {
   d->payloadLength = length;
   d->inPayload = true;
   d->header.clear();
+  // A buffer handed back serves a payload that would otherwise grow through
+  // several allocations; small ones are left the cheap way.
+  if (length > kMaxReserve && d->packet.payload.capacity() == 0) d->packet.payload.swap(d->spare);
   if (!hasPrefix(kind)) d->packet.payload.reserve(std::min<size_t>(length, kMaxReserve));
   return true;
 }
@@ -104,6 +107,12 @@ bool decodePackets(PacketDecoder* d, const void* data, size_t size, std::vector<
       return true;
     }
   }
+}
+
+void recyclePacket(PacketDecoder* d, DecodedPacket* packet) {
+  if (packet->payload.capacity() <= d->spare.capacity()) return;
+  d->spare.swap(packet->payload);
+  d->spare.clear();
 }
 
 bool finishDecoding(PacketDecoder* d) {

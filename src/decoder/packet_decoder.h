@@ -106,6 +106,7 @@ struct PacketDecoder {
   DecodedPacket packet;         // the current packet
   uint64_t consumed = 0;        // stream offset of the next byte fed
   std::string error;            // set once the stream is found broken; later input is ignored
+  std::vector<uint8_t> spare;   // a payload buffer handed back by recyclePacket
 };
 
 // Feeds bytes; appends every packet completed by them to *out. Returns false
@@ -113,6 +114,12 @@ struct PacketDecoder {
 // not match its kind); decoder->error then says what and at which offset.
 bool decodePackets(PacketDecoder* decoder, const void* data, size_t size,
                    std::vector<DecodedPacket>* out);
+
+// Hands back a packet the caller is done with, so that its payload's memory
+// takes the next large payload instead of a fresh allocation: at 60 frames a
+// second, fresh memory for every frame costs more in page faults than the
+// copy itself. Optional. The decoder keeps one buffer, the largest handed back.
+void recyclePacket(PacketDecoder* decoder, DecodedPacket* packet);
 
 // Call at the end of the stream: false (with decoder->error) when a packet was
 // cut short, or when the stream was already found broken.

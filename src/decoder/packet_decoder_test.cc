@@ -226,3 +226,31 @@ TEST(PacketDecoder, CommitsLittleMemoryForALengthNotYetBackedByBytes) {
     EXPECT_EQ(packets[0].payload, Bytes(frame.begin() + kPacketHeaderSize, frame.end()));
   }
 }
+
+TEST(PacketDecoder, RecycledPayloadTakesTheNextLargePacketOnly) {
+  const Bytes frame = videoPacket(640, 480);
+  const Bytes status = statusPacket("{}");
+  PacketDecoder decoder;
+  std::vector<DecodedPacket> packets;
+  ASSERT_EQ(decodeInSteps(frame, 65536, &packets), "");
+  ASSERT_EQ(packets.size(), 1u);
+  // decodeInSteps had a decoder of its own; this one gets the frame's buffer.
+  const uint8_t* handedBack = packets[0].payload.data();
+  recyclePacket(&decoder, &packets[0]);
+  EXPECT_TRUE(packets[0].payload.empty());
+
+  // A small packet keeps to its own small allocation; the next frame fills
+  // the buffer handed back, in any pieces, with its own bytes.
+  Bytes stream = status;
+  stream.insert(stream.end(), frame.begin(), frame.end());
+  for (size_t at = 0; at < stream.size(); at += 4096) {
+    size_t n = std::min<size_t>(4096, stream.size() - at);
+    ASSERT_TRUE(decodePackets(&decoder, stream.data() + at, n, &packets));
+  }
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_NE(packets[1].payload.data(), handedBack);
+  EXPECT_EQ(packets[1].statusText(), "{}");
+  EXPECT_EQ(packets[2].payload.data(), handedBack);
+  EXPECT_EQ(packets[2].payload, Bytes(frame.begin() + kPacketHeaderSize, frame.end()));
+  EXPECT_TRUE(finishDecoding(&decoder));
+}

@@ -133,7 +133,10 @@ int main(int argc, char** argv) {
     double ms = double(monotonicNanos() - start) / 1e6;
     packets.clear();
     broken = !decodePackets(&decoder, buffer.data(), size_t(n), &packets);
-    for (const DecodedPacket& p : packets) takePacket(&o, p, ms);
+    for (DecodedPacket& p : packets) {
+      takePacket(&o, p, ms);
+      recyclePacket(&decoder, &p);  // its memory takes the next frame
+    }
     if (ms - lastShown >= 250) {
       showProgress(o, ms, false);
       lastShown = ms;

@@ -55,7 +55,10 @@ void readLoop(StreamReader* r) {
     bool told = !lines.notes.empty() || !lines.warnings.empty() || broken;
     for (DecodedPacket& p : packets) {
       if (p.kind == 1) {
-        if (news.hasFrame) ++news.framesSkipped;
+        if (news.hasFrame) {
+          ++news.framesSkipped;
+          recyclePacket(&decoder, &news.frame);  // its memory takes a later frame
+        }
         news.frame = std::move(p);
         news.hasFrame = told = true;
       } else if (p.kind == 3) {

@@ -125,5 +125,6 @@ void shutDownCore() {
   callCore("retro_unload_game", gHost.api.retro_unload_game);
   gContentData = {};
   callCore("retro_deinit", gHost.api.retro_deinit);
-  freeLibrary(&gHost.library);
+  // The library stays mapped until the process ends: a core thread may still
+  // be on its way out of the core's code after retro_deinit returns.
 }

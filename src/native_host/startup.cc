@@ -214,7 +214,6 @@ int runNativeHost(int argc, char** argv) {
     sendError("Le core a refuse le contenu");
     logLine("KESTO_STAGE=load-content");
     callCore("retro_deinit", host.core.deinit);
-    freeLibrary(&library);
     return 5;
   }
 
@@ -235,7 +234,8 @@ int runNativeHost(int argc, char** argv) {
   closeSaveMemory(&host.saveMemory);
   callCore("retro_unload_game", host.core.unloadGame);
   callCore("retro_deinit", host.core.deinit);
-  freeLibrary(&library);
+  // The library stays mapped until the process ends: a core thread may still
+  // be on its way out of the core's code after retro_deinit returns.
   sendStatusText(kNativeStoppedStatus);
   return 0;
 }

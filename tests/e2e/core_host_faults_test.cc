@@ -1,5 +1,6 @@
 // core_host when things go wrong: a launcher that goes away, a last command
-// line without its LF, and a core that dies of a fault.
+// line without its LF, a core whose thread outlives retro_deinit, and a core
+// that dies of a fault.
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
@@ -24,6 +25,18 @@ TEST(CoreHostFaults, ALastLineWithoutLineFeedCounts) {
   std::vector<std::string> states = statusStates(r.packets);
   ASSERT_FALSE(states.empty());
   EXPECT_EQ(states.back(), "stopped");
+}
+
+// The core's worker is still in the core's code when retro_deinit returns:
+// the library must stay mapped until the process is gone.
+TEST(CoreHostFaults, ACoreThreadStillRunningAfterDeinitEndsCleanly) {
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "core_host", "deinit linger 5000\n"), "QUIT\n", kWaitMs);
+  expectCleanExit(r);
+  std::vector<std::string> states = statusStates(r.packets);
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states.back(), "stopped");
+  EXPECT_EQ(countPrefix(recordLines(box), "lingering "), 1u);
 }
 
 TEST(CoreHostFaults, ACrashIsReportedThenTheProcessDiesOfIt) {

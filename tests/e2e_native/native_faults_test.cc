@@ -1,6 +1,6 @@
 // native_host when things go wrong: a launcher that goes away, a last command
-// line without its LF, a RESET read inside the core's frame, and a core that
-// dies of a fault.
+// line without its LF, a RESET read inside the core's frame, a core whose
+// thread outlives retro_deinit, and a core that dies of a fault.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +33,18 @@ TEST(NativeFaults, ALastLineWithoutLineFeedCounts) {
   std::vector<std::string> texts = statusTexts(r.packets);
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back(), kStopped);
+}
+
+// The core's worker is still in the core's code when retro_deinit returns:
+// the library must stay mapped until the process is gone.
+TEST(NativeFaults, ACoreThreadStillRunningAfterDeinitEndsCleanly) {
+  NativeBox box;
+  HostResult r = runHost(nativeLaunch(box, "deinit linger 5000\n"), "QUIT\n", kWaitMs);
+  expectCleanExit(r);
+  std::vector<std::string> texts = statusTexts(r.packets);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), kStopped);
+  EXPECT_EQ(withPrefix(recordOf(box), "lingering ").size(), 1u);
 }
 
 TEST(NativeFaults, ResetReadInsideAFrameWaitsUntilTheFrameEnds) {

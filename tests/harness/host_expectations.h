@@ -15,7 +15,7 @@
 inline void expectCleanExit(const HostResult& r) {
   EXPECT_EQ(r.launchError, "");
   EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.streamError, "");
 }
 

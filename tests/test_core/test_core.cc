@@ -7,7 +7,9 @@
 // KESTO_NO_RUN and KESTO_NO_API_VERSION.
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "contracts/libretro.h"
 #include "environment_call.h"
@@ -306,6 +308,22 @@ void perform(const Action& a) {
     recordLine("leaked bytes=" + std::to_string(bytes));
   } else if (verb == "cpu") {
     recordLine("cpu us=" + std::to_string(processCpuMicros()));
+  } else if (verb == "linger") {
+    uint64_t ms = 0;
+    if (!parseU64(a.args[0].text, &ms)) return scriptError(a.line, "linger MS");
+    // A worker of the core's own, still running the core's code after the
+    // entry point returns, as a core's threads may on their way out.
+    // It has started before the entry point returns.
+    static std::atomic<bool> started{false};
+    started = false;
+    std::thread([ms] {
+      const int64_t end = nowMicros() + int64_t(ms) * 1000;
+      started = true;
+      while (nowMicros() < end) {
+      }
+    }).detach();
+    while (!started) std::this_thread::yield();
+    recordLine("lingering ms=" + std::to_string(ms));
   }
 }
 

@@ -173,15 +173,28 @@ Stretch stretchOf(const HostResult& r, size_t from, size_t to, uint32_t width) {
   return s;
 }
 
-// How often the signal crosses its mean, per second of samples at `rate`.
-double crossingsPerSecond(const std::vector<int16_t>& samples, double rate) {
+// The frequency of a square-ish tone: half a period is the median time
+// between swings from the lower quarter of its range to the upper quarter
+// and back. Clicks and short silences, which the core may leave in its sound
+// on a busy machine, neither add swings nor move the median.
+double toneFrequency(const std::vector<int16_t>& samples, double rate) {
   if (samples.size() < 2) return 0;
-  double mean = 0;
-  for (int16_t v : samples) mean += v;
-  mean /= double(samples.size());
-  size_t crossings = 0;
-  for (size_t i = 1; i < samples.size(); ++i) crossings += (samples[i - 1] < mean) != (samples[i] < mean);
-  return double(crossings) * rate / double(samples.size());
+  auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+  double mid = (double(*low) + double(*high)) / 2, band = (double(*high) - double(*low)) / 4;
+  std::vector<size_t> halves;
+  int side = 0;
+  size_t last = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    int now = samples[i] > mid + band ? 1 : samples[i] < mid - band ? -1 : side;
+    if (now != side) {
+      if (side != 0) halves.push_back(i - last);
+      side = now;
+      last = i;
+    }
+  }
+  if (halves.empty()) return 0;
+  std::nth_element(halves.begin(), halves.begin() + halves.size() / 2, halves.end());
+  return rate / (2.0 * double(halves[halves.size() / 2]));
 }
 
 // The mean period by arrival. Frames never come faster than the announced
@@ -331,7 +344,7 @@ TEST(DosCore, CoreHostRunsThePaintProgram) {
   Stretch low = stretchOf(r, 0, marks.modeSwitch, 320);
   expectNotFaster(low, 70.086);
   EXPECT_NEAR(low.audioPerFrame, rate / 70.086, rate / 70.086 * 0.1);
-  EXPECT_NEAR(crossingsPerSecond(low.left, rate), 2 * 440, 2 * 440 * 0.1);
+  EXPECT_NEAR(toneFrequency(low.left, rate), 440, 440 * 0.05);
 
   // After it: 640 x 480 at 59.94 at most, with the sound of one such frame in each.
   Stretch high = stretchOf(r, marks.modeSwitch, marks.resetSent, 640);
@@ -371,7 +384,7 @@ TEST(DosCore, NativeHostRunsThePaintProgram) {
   expectCleanExit(r);
   EXPECT_GE(countPackets(r.packets, 1), 10u);
   std::vector<std::string> states = statusStates(r.packets);
-  EXPECT_EQ(states.back(), "stopped");
+  EXPECT_EQ(states.back(), "stopped") << r.packets.back().statusText();
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 // Build variants leave exports out with KESTO_NO_RESET, KESTO_NO_CONTROLLER_PORT,
 // KESTO_NO_SERIALIZE (all three save-state exports), KESTO_NO_UNSERIALIZE,
 // KESTO_NO_RUN and KESTO_NO_API_VERSION.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <map>
 #include <thread>
 

@@ -65,6 +65,7 @@ bool applyNews(Player* p) {
   if (news.hasFrame) {
     showPicture(&p->screen, news.frame.videoPixels(), news.frame.videoWidth(), news.frame.videoHeight(),
                 p->options.scale);
+    returnFrame(&p->reader, &news.frame);
     ++p->framesShown;
     flushMouse(p);
   }

@@ -2,6 +2,8 @@
 
 #include <SDL_events.h>
 
+#include <utility>
+
 namespace {
 
 void wake(StreamReader* r) {
@@ -51,6 +53,7 @@ void readLoop(StreamReader* r) {
     }
     SoundStats stats{soundQueueMs(&r->sound), r->sound.padded, r->sound.dropped};
     std::lock_guard<std::mutex> lock(r->mutex);
+    recyclePacket(&decoder, &r->shown);  // for the next read's frames
     StreamNews& news = r->news;
     bool told = !lines.notes.empty() || !lines.warnings.empty() || broken;
     for (DecodedPacket& p : packets) {
@@ -93,6 +96,11 @@ void takeStreamNews(StreamReader* r, StreamNews* out) {
   r->news = StreamNews{};
   r->news.ended = out->ended;  // the end stays known
   r->wakePending = false;
+}
+
+void returnFrame(StreamReader* r, DecodedPacket* frame) {
+  std::lock_guard<std::mutex> lock(r->mutex);
+  if (frame->payload.capacity() > r->shown.payload.capacity()) std::swap(r->shown, *frame);
 }
 
 SoundStats soundStats(StreamReader* r) {

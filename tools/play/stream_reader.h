@@ -42,6 +42,7 @@ struct StreamReader {
   std::mutex mutex;  // guards everything below
   std::condition_variable resumed;
   StreamNews news;
+  DecodedPacket shown;  // a frame the window is done with: its memory takes a later one
   SoundStats stats;
   bool paused = false;
   bool wakePending = false;
@@ -52,6 +53,11 @@ void startStreamReader(StreamReader* reader, HostLink* host, uint32_t wakeEvent)
 
 // Moves the news gathered so far into *out (replacing its content).
 void takeStreamNews(StreamReader* reader, StreamNews* out);
+
+// Hands back a frame the window has drawn, so that a later frame reuses its
+// memory instead of fresh pages (a page fault per 4 KiB is slow on some
+// machines). *frame is left empty or holds a smaller buffer.
+void returnFrame(StreamReader* reader, DecodedPacket* frame);
 
 SoundStats soundStats(StreamReader* reader);
 

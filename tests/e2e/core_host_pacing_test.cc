@@ -101,12 +101,7 @@ TEST(CoreHostPacing, StopsWithoutWaitingOutTheLastFrame) {
     std::string script = std::string("fps 10\nunload_game sleep 0\n") + c.script;
     HostResult r = runHost(hostLaunch(box, "core_host", script), c.input, kWaitMs);
     expectCleanExit(r);
-    std::vector<std::string> lines = recordLines(box);
-    std::vector<int64_t> runs = runTimes(lines);
-    ASSERT_FALSE(runs.empty());
-    int64_t unloaded = lastTimeOf(lines, "slept ");  // the sleep in retro_unload_game
-    ASSERT_GE(unloaded, runs.back());
-    EXPECT_LT(unloaded - runs.back(), 50000) << "microseconds from the last frame to the unload";
+    expectUnloadRightAfterLastRun(recordLines(box));
   }
 }
 

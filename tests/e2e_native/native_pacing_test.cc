@@ -87,11 +87,8 @@ TEST(NativePacing, StopsWithoutWaitingOutTheLastFrame) {
                          kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
   std::vector<std::string> lines = recordOf(box);
-  std::vector<int64_t> runs = runTimes(lines);
-  ASSERT_EQ(runs.size(), 3u);
-  int64_t unloaded = lastTimeOf(lines, "slept ");  // the sleep in retro_unload_game
-  ASSERT_GE(unloaded, runs.back());
-  EXPECT_LT(unloaded - runs.back(), 50000) << "microseconds from the last frame to the unload";
+  ASSERT_EQ(runTimes(lines).size(), 3u);
+  expectUnloadRightAfterLastRun(lines);
 }
 
 }  // namespace

@@ -99,6 +99,17 @@ inline void expectOrderlyStopWhenOutputCloses(HostProcess* host, const std::stri
   EXPECT_EQ(calls.back(), "retro_deinit");
 }
 
+// The test core's record of a run whose script sleeps 0 ms in
+// retro_unload_game: the unload came within 50 ms of the last retro_run, so
+// the host did not wait out the last frame's period first.
+inline void expectUnloadRightAfterLastRun(const std::vector<std::string>& lines) {
+  std::vector<int64_t> runs = runTimes(lines);
+  ASSERT_FALSE(runs.empty());
+  int64_t unloaded = lastTimeOf(lines, "slept ");
+  ASSERT_GE(unloaded, runs.back());
+  EXPECT_LT(unloaded - runs.back(), 50000) << "microseconds from the last frame to the unload";
+}
+
 // The mean period between runs `first` and `last` of the test core (indices
 // into runTimes) is within 30 % of `ms`: wide enough for a loaded machine,
 // the sanitizers and Wine.

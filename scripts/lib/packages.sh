@@ -27,3 +27,33 @@ prepare_wine() {
     wineserver --wait 2>/dev/null || true
   fi
 }
+
+# Unpacks Debian packages into the directory $1 without installing them (for
+# test peers whose packages depend on programs the tests do not want on the
+# machine). A package unpacked before is kept; one that cannot be downloaded
+# is reported, and its tests skip themselves.
+unpack_packages() {
+  local dest=$1 pkg updated=no work
+  shift
+  mkdir -p "$dest"
+  work=$(mktemp -d)
+  chmod 755 "$work"  # apt's download user must be able to write here
+  for pkg in "$@"; do
+    [[ -f "$dest/.unpacked-$pkg" ]] && continue
+    if ! (cd "$work" && apt-get download -qq "$pkg" >/dev/null 2>&1); then
+      if [[ $updated == no ]]; then
+        apt-get update -qq >/dev/null || true
+        updated=yes
+      fi
+      (cd "$work" && apt-get download -qq "$pkg" >/dev/null 2>&1) || {
+        echo "cannot download $pkg: the tests that need it will be skipped" >&2
+        continue
+      }
+    fi
+    dpkg-deb -x "$work"/"$pkg"_*.deb "$dest"
+    rm -f "$work"/"$pkg"_*.deb
+    touch "$dest/.unpacked-$pkg"
+    echo "unpacked $pkg"
+  done
+  rm -rf "$work"
+}

@@ -85,6 +85,18 @@ const char* flagText(const bool* flag) {
 
 std::string textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+// The ScummVM core names itself "ScummVM" in some builds and "scummvm" in
+// others (2.7.0): the name counts in any ASCII case.
+bool namesScummVM(const char* name) {
+  if (name == nullptr) return false;
+  const char* want = "scummvm";
+  for (; *want != '\0'; ++name, ++want) {
+    char c = *name >= 'A' && *name <= 'Z' ? static_cast<char>(*name - 'A' + 'a') : *name;
+    if (c != *want) return false;
+  }
+  return *name == '\0';
+}
+
 void logSystemInfo(const RetroSystemInfo& info) {
   logLine("SYSTEM_INFO_BEGIN");
   logLine("library_name=" + textOrEmpty(info.library_name));
@@ -172,7 +184,7 @@ int runNativeHost(int argc, char** argv) {
   RetroSystemInfo info;
   memset(&info, 0, sizeof info);
   call<void (*)(RetroSystemInfo*)>(symbols, kGetSystemInfo, &info);
-  host.isScummVM = info.library_name != nullptr && strcmp(info.library_name, "ScummVM") == 0;
+  host.isScummVM = namesScummVM(info.library_name);
   unsigned apiVersion = call<unsigned (*)()>(symbols, kApiVersion);
   sendCoreStatus(info.library_name, info.library_version, apiVersion);
   logSystemInfo(info);

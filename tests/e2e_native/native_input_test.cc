@@ -117,6 +117,7 @@ TEST(NativeInput, AnalogFallbackOnlyForCoresThatNeverReadTheMouse) {
        {0, 0, 0, 0, 0, 0, 0, 0, 0, -32768, 32767, 0},
        true},
       {"ScummVM", std::vector<int>(12, 0), std::vector<int>(12, 0), false},
+      {"scummvm", std::vector<int>(12, 0), std::vector<int>(12, 0), false},  // the 2.7.0 core
   };
   for (const Case& c : cases) {
     NativeBox box;

@@ -86,7 +86,7 @@ TEST(NativeStartup, ScummVMRunsWithEveryStageAndLogLine) {
   EXPECT_EQ(calls.back(), "retro_deinit");
 }
 
-TEST(NativeStartup, OnlyTheExactNameScummVMGetsTheInputDevice) {
+TEST(NativeStartup, OnlyTheNameScummVMGetsTheInputDevice) {
   // Each core asks to shut down while loading: no frame runs, yet the run
   // ends like any other.
   struct Case {
@@ -95,7 +95,7 @@ TEST(NativeStartup, OnlyTheExactNameScummVMGetsTheInputDevice) {
     const char* nameLine;
     const char* versionLine;
   } cases[] = {
-      {"name scummvm\n", "scummvm 1.0 \xC2\xB7 API 1", "library_name=scummvm", "library_version=1.0"},
+      {"name scummvm2\n", "scummvm2 1.0 \xC2\xB7 API 1", "library_name=scummvm2", "library_version=1.0"},
       {"name \"ScummVM \"\n", "ScummVM  1.0 \xC2\xB7 API 1", "library_name=ScummVM ",
        "library_version=1.0"},
       {"name @null\nversion @null\napi 7\n", "Libretro \xC2\xB7 API 7", "library_name=",

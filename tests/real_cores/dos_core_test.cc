@@ -20,34 +20,17 @@
 #include "dos_programs.h"
 #include "harness.h"
 #include "host_expectations.h"
+#include "peer_run.h"
 
 namespace {
 
 constexpr int kStartMs = 60000;  // the core boots DOS while loading the content
 constexpr int kStepMs = 15000;
 
-// The core library, or why it cannot be used.
-struct DosCore {
-  std::string path;
-  std::string problem;
-};
-
-const DosCore& dosCore() {
-  static const DosCore core = [] {
-    const char* env = std::getenv("KESTO_DOS_CORE_DIR");
-    std::string dir = env && *env ? env : KESTO_DOS_CORE_DIR;
-    std::string path = joinPath(dir, std::string("dosbox_pure_libretro") + sharedLibrarySuffix());
-    std::string bytes;
-    if (!readTextFile(path, &bytes)) {
-      return DosCore{"", path + " not found (set KESTO_DOS_CORE_DIR to the directory of the "
-                               "DOSBox Pure libraries, or build them with scripts/build-dos-core)"};
-    }
-    std::string sum = sha256Hex(bytes);
-    if (sum != KESTO_DOS_CORE_SHA256) {
-      return DosCore{"", path + " has SHA-256 " + sum + ", not the expected " + KESTO_DOS_CORE_SHA256};
-    }
-    return DosCore{path, ""};
-  }();
+const PeerCore& dosCore() {
+  static const PeerCore core =
+      findPeerCore("KESTO_DOS_CORE_DIR", KESTO_DOS_CORE_DIR, "dosbox_pure_libretro", KESTO_DOS_CORE_SHA256,
+                   " of DOSBox Pure, or build them with scripts/build-dos-core");
   return core;
 }
 
@@ -79,19 +62,9 @@ struct DosBox {
 
 // ---- Pictures -----------------------------------------------------------------
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
 // Colours of the default VGA palette as the core converts them.
 constexpr Rgb kBlue{0, 0, 170}, kGreen{0, 170, 0}, kRed{170, 0, 0};
 constexpr Rgb kWhite{255, 255, 255}, kYellow{255, 255, 85};
-
-Rgb pixelAt(const DecodedPacket& f, uint32_t x, uint32_t y) {
-  const uint8_t* p = f.videoPixels() + (size_t(y) * f.videoWidth() + x) * 4;
-  return {p[0], p[1], p[2]};
-}
 
 // A 320 x 200 frame whose four corners show `background`.
 bool hasBackground(const DecodedPacket& f, Rgb background) {
@@ -126,51 +99,9 @@ bool showsPicture(const DecodedPacket& f, Rgb background, Rgb pointer, int x, in
 
 // ---- Reading the run --------------------------------------------------------------
 
-bool isStatus(const DecodedPacket& p, const std::string& state) {
-  return p.kind == 3 && statusState(p.statusText()) == state;
-}
-
 // An "av" message announcing `fps`.
 bool announcesRate(const DecodedPacket& p, double fps) {
   return isStatus(p, "av") && std::fabs(statusNumber(p.statusText(), "fps") - fps) < 0.01;
-}
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Frames of one size in packets [from, to): how many, their mean period by
-// arrival, and the sound that came between the first and the last of them.
-struct Stretch {
-  size_t frames = 0;
-  double periodMs = 0;
-  double audioPerFrame = 0;
-  std::vector<int16_t> left;  // the left channel of that sound
-};
-
-Stretch stretchOf(const HostResult& r, size_t from, size_t to, uint32_t width) {
-  Stretch s;
-  size_t first = to, last = to;
-  uint64_t audio = 0;
-  for (size_t i = from; i < to && i < r.packets.size(); ++i) {
-    const DecodedPacket& p = r.packets[i];
-    if (p.kind == 1 && p.videoWidth() == width) {
-      if (first == to) first = i;
-      last = i;
-      ++s.frames;
-    }
-  }
-  if (s.frames < 2) return s;
-  for (size_t i = first; i < last; ++i) {
-    const DecodedPacket& p = r.packets[i];
-    if (p.kind != 2) continue;
-    audio += p.audioFrames();
-    const uint8_t* samples = p.payload.data() + 8;
-    for (uint32_t k = 0; k < p.audioFrames(); ++k) {
-      s.left.push_back(int16_t(samples[4 * k] | samples[4 * k + 1] << 8));
-    }
-  }
-  s.periodMs = double(r.arrivalMicros[last] - r.arrivalMicros[first]) / double(s.frames - 1) / 1000.0;
-  s.audioPerFrame = double(audio) / double(s.frames - 1);
-  return s;
 }
 
 // The frequency of a square-ish tone: half a period is the median time
@@ -197,26 +128,7 @@ double toneFrequency(const std::vector<int16_t>& samples, double rate) {
   return rate / (2.0 * double(halves[halves.size() / 2]));
 }
 
-// The mean period by arrival. Frames never come faster than the announced
-// rate: catching up late frames at most makes up the lateness of the first
-// one (four periods, beyond which the schedule restarts, plus its delivery,
-// say 50 ms), spread over the stretch. Running at 70 frames a second where
-// 59.94 was announced makes the period 14 % short. Slower is not checked: a
-// machine busy with other work, or Wine, may deliver frames far later than
-// their deadlines (the test core's pacing tests hold the host to its
-// schedule).
-void expectNotFaster(const Stretch& s, double fps) {
-  ASSERT_GE(s.frames, 10u) << fps << " frames a second";
-  double nominal = 1000 / fps;
-  EXPECT_GT(s.periodMs, nominal - (4 * nominal + 50) / double(s.frames - 1)) << fps << " frames a second";
-}
-
 // ---- The run ----------------------------------------------------------------------
-
-std::string keyLines(int code) {
-  std::string c = std::to_string(code);
-  return "K " + c + " 1 " + c + " 0\nK " + c + " 0 0 0\n";
-}
 
 // Packet indices of the moments the checks after the run look at.
 struct Marks {
@@ -224,14 +136,8 @@ struct Marks {
   size_t resetSent = 0;   // packets received when RESET was written
 };
 
-using Match = std::function<bool(const DecodedPacket&)>;
-
 Match picture(Rgb background, Rgb pointer, int x, int y) {
   return [=](const DecodedPacket& f) { return showsPicture(f, background, pointer, x, y); };
-}
-
-Match status(const std::string& state) {
-  return [=](const DecodedPacket& p) { return isStatus(p, state); };
 }
 
 Match avAt(double fps) {
@@ -240,18 +146,10 @@ Match avAt(double fps) {
 
 // Drives the paint program step by step; stops at the first step that fails.
 void drivePaint(HostProcess* host, const std::string& statePath, Marks* marks) {
-  // Waits for a packet from index `from` on; its index goes to *at.
   auto waitFor = [host](const char* what, size_t from, const Match& match, size_t* at = nullptr) {
-    long long found = waitForPacket(host, from, match, kStepMs);
-    if (found < 0) ADD_FAILURE() << "no " << what;
-    if (found >= 0 && at) *at = size_t(found);
-    return found >= 0;
+    return expectPacket(host, what, from, match, kStepMs, at);
   };
-  auto send = [host](const std::string& lines) {
-    size_t from = packetsSoFar(host);
-    EXPECT_TRUE(sendInput(host, lines, kStepMs));
-    return from;
-  };
+  auto send = [host](const std::string& lines) { return sendLines(host, lines, kStepMs); };
 
   // The program's first picture: blue, the white pointer in the middle.
   if (!waitFor("first picture", 0, picture(kBlue, kWhite, 160, 100))) return;

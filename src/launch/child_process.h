@@ -24,9 +24,12 @@ struct ChildProcess {
 using EnvVars = std::vector<std::pair<std::string, std::string>>;
 
 // Starts `program` with `args` (not including the program itself) and all
-// three standard streams on fresh pipes. False with *err when it cannot start.
+// three standard streams on fresh pipes; with `stdinFile` set, standard input
+// is that file instead and stdinPipe stays closed. False with *err when it
+// cannot start.
 bool spawnChild(const std::string& program, const std::vector<std::string>& args,
-                const EnvVars& env, ChildProcess* child, std::string* err);
+                const EnvVars& env, ChildProcess* child, std::string* err,
+                const std::string& stdinFile = "");
 
 // Blocking read: the count read, 0 at the end of the stream, -1 on an error.
 long long readPipe(intptr_t pipe, void* buffer, size_t capacity);

@@ -26,7 +26,8 @@ std::string errnoText(const char* what) { return std::string(what) + ": " + stre
 }  // namespace
 
 bool spawnChild(const std::string& program, const std::vector<std::string>& args,
-                const EnvVars& env, ChildProcess* child, std::string* err) {
+                const EnvVars& env, ChildProcess* child, std::string* err,
+                const std::string& stdinFile) {
   // A host that exits while we write must fail our write, not kill us.
   signal(SIGPIPE, SIG_IGN);
 
@@ -57,7 +58,11 @@ bool spawnChild(const std::string& program, const std::vector<std::string>& args
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  if (stdinFile.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, stdinFile.c_str(), O_RDONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errp[1], 2);
   // The child gets the default SIGPIPE behaviour a launcher would give it.
@@ -84,6 +89,7 @@ bool spawnChild(const std::string& program, const std::vector<std::string>& args
     return false;
   }
   child->process = pid;
+  if (!stdinFile.empty()) closeFd(&in[1]);
   child->stdinPipe = in[1];
   child->stdoutPipe = out[0];
   child->stderrPipe = errp[0];

@@ -85,7 +85,8 @@ HANDLE asHandle(intptr_t v) { return reinterpret_cast<HANDLE>(v); }
 }  // namespace
 
 bool spawnChild(const std::string& program, const std::vector<std::string>& args,
-                const EnvVars& env, ChildProcess* child, std::string* err) {
+                const EnvVars& env, ChildProcess* child, std::string* err,
+                const std::string& stdinFile) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
   HANDLE errRead = nullptr, errWrite = nullptr;
@@ -111,6 +112,17 @@ bool spawnChild(const std::string& program, const std::vector<std::string>& args
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = inRead;
+  HANDLE inFile = INVALID_HANDLE_VALUE;
+  if (!stdinFile.empty()) {
+    inFile = CreateFileW(toWide(stdinFile).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (inFile == INVALID_HANDLE_VALUE) {
+      *err = lastErrorText(("CreateFileW " + stdinFile).c_str());
+      for (HANDLE h : {inRead, inWrite, outRead, outWrite, errRead, errWrite}) CloseHandle(h);
+      return false;
+    }
+    si.hStdInput = inFile;
+  }
   si.hStdOutput = outWrite;
   si.hStdError = errWrite;
   PROCESS_INFORMATION pi{};
@@ -118,6 +130,7 @@ bool spawnChild(const std::string& program, const std::vector<std::string>& args
                            CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, &block[0], nullptr, &si,
                            &pi);
   if (!ok) *err = lastErrorText(("CreateProcessW " + program).c_str());
+  if (inFile != INVALID_HANDLE_VALUE) CloseHandle(inFile);
   CloseHandle(inRead);
   CloseHandle(outWrite);
   CloseHandle(errWrite);
@@ -129,7 +142,8 @@ bool spawnChild(const std::string& program, const std::vector<std::string>& args
   }
   CloseHandle(pi.hThread);
   child->process = handleValue(pi.hProcess);
-  child->stdinPipe = handleValue(inWrite);
+  if (!stdinFile.empty()) CloseHandle(inWrite);
+  child->stdinPipe = stdinFile.empty() ? handleValue(inWrite) : kNoHandle;
   child->stdoutPipe = handleValue(outRead);
   child->stderrPipe = handleValue(errRead);
   return true;

@@ -19,7 +19,7 @@ void drainStderr(HostLink* link) {
 }  // namespace
 
 bool launchHost(const HostStart& start, HostLink* link, std::string* err) {
-  if (!spawnChild(start.program, start.args, start.env, &link->child, err)) return false;
+  if (!spawnChild(start.program, start.args, start.env, &link->child, err, start.stdinFile)) return false;
   link->errKeep = start.stderrKeep;
   if (start.drainStderr) link->errDrain = std::thread(drainStderr, link);
   return true;

@@ -18,6 +18,7 @@ struct HostStart {
   std::vector<std::string> args;  // after the program name: the six paths
   EnvVars env;                    // added to the inherited environment
   size_t stderrKeep = 0;          // bytes of standard error kept, the latest; 0 keeps all
+  std::string stdinFile{};        // set: the host reads this file as its standard input
   // False leaves standard error unread, as a careless launcher would: the
   // host then blocks once it has filled the pipe.
   bool drainStderr = true;

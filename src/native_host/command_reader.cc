@@ -158,19 +158,19 @@ void applyPendingReset() {
 }
 
 void runCommandReader() {
-  // Only what was waiting at the peek is taken, so a launcher that keeps
-  // writing cannot hold the frame loop here.
-  long long waiting = bytesWaiting(host.commandIn);
-  // The writer closed its end (or this is no pipe, and nothing is held).
-  if (waiting < 0) return finishCommandInput();
+  // What has arrived is taken until a read finds no more waiting; the budget
+  // keeps a launcher that writes without pause from holding the frame loop.
+  constexpr size_t kReadBudget = 1 << 20;
   ReaderState& r = host.reader;
-  while (waiting > 0) {
+  for (size_t taken = 0; taken < kReadBudget;) {
     size_t room = kLineCapacity - r.lineLength;
-    size_t want = static_cast<size_t>(waiting) < room ? static_cast<size_t>(waiting) : room;
-    long long got = readSome(host.commandIn, r.lineBuffer + r.lineLength, want);
-    if (got <= 0) break;  // a failed read ends this run; what was held is handled already
+    long long got = readWithoutWaiting(host.commandIn, r.lineBuffer + r.lineLength, room);
+    // The end of the input: the writer closed its end, or a file ended.
+    if (got < 0) return finishCommandInput();
+    if (got == 0) return;
     r.lineLength += static_cast<uint32_t>(got);
-    waiting -= got;
+    taken += static_cast<size_t>(got);
     handleHeldBytes();
+    if (static_cast<size_t>(got) < room) return;  // all that was waiting is taken
   }
 }

@@ -82,6 +82,16 @@ long long readSome(FileHandle h, void* buffer, size_t capacity);
 // not a pipe, is closed at the writing end with nothing left, or on an error.
 long long bytesWaiting(FileHandle h);
 
+// Never blocks, whatever kind of handle `h` is: reads at most `capacity`
+// bytes of what has arrived. Returns the count read, 0 when nothing waits, -1
+// at the end of the input (the writer closed a pipe, the end of a file) or on
+// an error. A pipe gives at most what was waiting when it was looked at; a
+// file gives what it holds. A handle that cannot be looked at without reading
+// (a console; under Wine, a pipe of the Unix side) is read by a thread of the
+// platform layer, started at the first call for it, that hands the bytes over.
+// For one handle and one thread at a time.
+long long readWithoutWaiting(FileHandle h, void* buffer, size_t capacity);
+
 // Asks for a larger pipe buffer when `h` is a pipe (Linux F_SETPIPE_SZ); does
 // nothing elsewhere. Best effort: the result only says whether it took.
 bool growPipeBuffer(FileHandle h, size_t bytes);

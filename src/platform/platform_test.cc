@@ -279,6 +279,33 @@ TEST_F(PlatformFiles, BytesWaitingRefusesARegularFile) {
   closeHandle(file);
 }
 
+TEST(PlatformPipe, ReadWithoutWaitingTakesWhatWaitsAndSeesTheEnd) {
+  FileHandle readEnd, writeEnd;
+  ASSERT_TRUE(makePipe(&readEnd, &writeEnd));
+  char buffer[8];
+  EXPECT_EQ(readWithoutWaiting(readEnd, buffer, sizeof buffer), 0);  // writer open, nothing yet
+  ASSERT_TRUE(writeAll(writeEnd, "QUIT\nRESET\n", 11));
+  ASSERT_EQ(readWithoutWaiting(readEnd, buffer, sizeof buffer), 8);
+  EXPECT_EQ(std::string(buffer, 8), "QUIT\nRES");
+  ASSERT_EQ(readWithoutWaiting(readEnd, buffer, sizeof buffer), 3);
+  EXPECT_EQ(readWithoutWaiting(readEnd, buffer, sizeof buffer), 0);
+  closeHandle(writeEnd);
+  EXPECT_EQ(readWithoutWaiting(readEnd, buffer, sizeof buffer), -1);
+  closeHandle(readEnd);
+}
+
+TEST_F(PlatformFiles, ReadWithoutWaitingReadsAFileToItsEnd) {
+  ASSERT_TRUE(replaceFile(at("commands"), "QUIT\n", 5, nullptr));
+  FileHandle file = openForReading(at("commands"));
+  ASSERT_TRUE(file.valid());
+  char buffer[4];
+  ASSERT_EQ(readWithoutWaiting(file, buffer, sizeof buffer), 4);
+  ASSERT_EQ(readWithoutWaiting(file, buffer, sizeof buffer), 1);
+  EXPECT_EQ(buffer[0], '\n');
+  EXPECT_EQ(readWithoutWaiting(file, buffer, sizeof buffer), -1);
+  closeHandle(file);
+}
+
 // ---- Time -----------------------------------------------------------------------------
 
 TEST(PlatformTime, MonotonicClockNeverGoesBack) {

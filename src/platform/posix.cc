@@ -139,6 +139,30 @@ long long bytesWaiting(FileHandle h) {
   return (p.revents & POLLHUP) ? -1 : 0;
 }
 
+long long readWithoutWaiting(FileHandle h, void* buffer, size_t capacity) {
+  struct stat st;
+  if (fstat(fd(h), &st) != 0) return -1;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    // Only what waits now: a writer that keeps writing cannot hold the caller.
+    long long waiting = bytesWaiting(h);
+    if (waiting <= 0) return waiting;
+    if (static_cast<size_t>(waiting) < capacity) capacity = static_cast<size_t>(waiting);
+  } else if (!S_ISREG(st.st_mode)) {
+    // A terminal or another device: poll says whether a read would wait.
+    pollfd p = {fd(h), POLLIN, 0};
+    int ready = poll(&p, 1, 0);
+    if (ready < 0) return errno == EINTR ? 0 : -1;
+    if (ready == 0) return 0;
+    if (p.revents & (POLLERR | POLLNVAL)) return -1;
+  }
+  // A file never makes a read wait; its end is the end of the input.
+  ssize_t got;
+  do {
+    got = read(fd(h), buffer, capacity);
+  } while (got < 0 && errno == EINTR);
+  return got > 0 ? got : -1;
+}
+
 bool growPipeBuffer(FileHandle h, size_t bytes) {
 #ifdef F_SETPIPE_SZ
   struct stat st;

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -241,6 +243,85 @@ long long bytesWaiting(FileHandle h) {
   DWORD available = 0;
   if (!PeekNamedPipe(handleOf(h), nullptr, 0, nullptr, &available, nullptr)) return -1;
   return available;
+}
+
+namespace {
+
+// What a thread of ours read from a handle that cannot be looked at without
+// reading, until readWithoutWaiting takes it.
+struct InputPump {
+  std::mutex lock;
+  HANDLE handle = nullptr;
+  std::string bytes;  // read and not yet taken
+  bool ended = false;  // the thread met the end of the input or an error
+  bool started = false;  // touched by the caller's thread only, as is `handle`
+};
+InputPump gPump;
+
+constexpr size_t kPumpHeld = 1 << 20;  // beyond this the thread stops reading for a while
+
+DWORD WINAPI pumpInput(void*) {
+  char chunk[4096];
+  for (;;) {
+    for (;;) {
+      std::lock_guard<std::mutex> hold(gPump.lock);
+      if (gPump.bytes.size() < kPumpHeld) break;
+      Sleep(1);  // the reader is behind: hold the writer back, as a full pipe does
+    }
+    DWORD got = 0;
+    bool ok = ReadFile(gPump.handle, chunk, sizeof chunk, &got, nullptr);
+    std::lock_guard<std::mutex> hold(gPump.lock);
+    if (!ok || got == 0) {
+      gPump.ended = true;
+      return 0;
+    }
+    gPump.bytes.append(chunk, got);
+  }
+}
+
+// readSome, with the end of the input (and an error) as -1.
+long long readOrEnd(HANDLE handle, void* buffer, size_t capacity) {
+  DWORD chunk = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
+  DWORD got = 0;
+  if (!ReadFile(handle, buffer, chunk, &got, nullptr) || got == 0) return -1;
+  return got;
+}
+
+}  // namespace
+
+long long readWithoutWaiting(FileHandle h, void* buffer, size_t capacity) {
+  HANDLE handle = handleOf(h);
+  if (!gPump.started || gPump.handle != handle) {
+    DWORD type = GetFileType(handle);
+    // A file never makes a read wait; its end is the end of the input.
+    if (type == FILE_TYPE_DISK) return readOrEnd(handle, buffer, capacity);
+    if (type == FILE_TYPE_PIPE) {
+      DWORD available = 0;
+      if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
+        if (available == 0) return 0;
+        // Only what waits now: a writer that keeps writing cannot hold the caller.
+        return readOrEnd(handle, buffer, available < capacity ? available : capacity);
+      }
+      if (GetLastError() == ERROR_BROKEN_PIPE) return -1;
+    }
+    // A console, or a pipe that cannot be peeked: our thread reads it.
+    if (gPump.started) return -1;  // one such handle per process
+    gPump.handle = handle;
+    gPump.started = true;
+    HANDLE thread = CreateThread(nullptr, 0, pumpInput, nullptr, 0, nullptr);
+    if (thread == nullptr) {
+      std::lock_guard<std::mutex> hold(gPump.lock);
+      gPump.ended = true;
+    } else {
+      CloseHandle(thread);  // it runs until the input ends or the process does
+    }
+  }
+  std::lock_guard<std::mutex> hold(gPump.lock);
+  if (gPump.bytes.empty()) return gPump.ended ? -1 : 0;
+  size_t n = gPump.bytes.size() < capacity ? gPump.bytes.size() : capacity;
+  memcpy(buffer, gPump.bytes.data(), n);
+  gPump.bytes.erase(0, n);
+  return static_cast<long long>(n);
 }
 
 bool growPipeBuffer(FileHandle, size_t) {

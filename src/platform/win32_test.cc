@@ -184,6 +184,22 @@ TEST(Win32Streams, BytesWaitingRefusesADevice) {
   CloseHandle(nul);
 }
 
+TEST(Win32Streams, ReadWithoutWaitingReadsADeviceOnAThreadToItsEnd) {
+  // The null device cannot be peeked: a thread of the platform layer reads
+  // it, finds its end at once, and the caller sees the end without waiting.
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+  char buffer[8];
+  long long got = 0;
+  for (int i = 0; i < 500 && got == 0; ++i) {
+    got = readWithoutWaiting({reinterpret_cast<intptr_t>(nul)}, buffer, sizeof buffer);
+    if (got == 0) Sleep(10);
+  }
+  EXPECT_EQ(got, -1);
+  CloseHandle(nul);  // the thread has ended with the input
+}
+
 TEST_F(Win32Files, Utf8PathsReachTheSystemAsUtf16) {
   // "été\sub/deep" with both separators, then "café ☃.state" inside it.
   std::string err;

@@ -76,3 +76,22 @@ TEST(NativeReader, EndOfInputIsNoQuit) {
 }
 
 }  // namespace
+
+TEST(NativeReader, ReadsAFileAsStandardInput) {
+  // A launcher (or a person at a shell) may hand the host a file of commands:
+  // they are read without waiting, a key, then QUIT, its last line without LF.
+  // The core would run 600 frames before shutting down by itself.
+  NativeBox box;
+  std::string commands = joinPath(box.dir.path, "commands.txt");
+  ASSERT_TRUE(writeTextFile(commands, "K 65 1 97 0\r\nQUIT"));
+  HostLaunch launch = nativeLaunch(box, std::string(kKeyboardScript) + "frame 600 env SHUTDOWN null\n");
+  launch.stdinFile = commands;
+  HostResult r = runHost(launch, "", kWaitMs);
+  expectCleanExit(r);
+  std::vector<std::string> record = recordOf(box);
+  EXPECT_LT(withPrefix(record, "retro_run ").size(), 600u);
+  std::vector<std::string> keys = withPrefix(record, "keyboard ");
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].substr(0, keys[0].find(" in_run=")), "keyboard down=1 keycode=65 character=97 modifiers=0");
+  EXPECT_EQ(statusStates(r.packets).back(), "stopped");
+}

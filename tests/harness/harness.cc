@@ -55,8 +55,12 @@ void readStdout(HostProcess* host) {
 
 HostProcess* startHost(const HostLaunch& launch, std::string* err) {
   auto host = std::make_unique<HostProcess>();
-  HostStart start{launch.program, launch.args, launch.env};
+  HostStart start;
+  start.program = launch.program;
+  start.args = launch.args;
+  start.env = launch.env;
   start.drainStderr = launch.readStderr;
+  start.stdinFile = launch.stdinFile;
   if (!launchHost(start, &host->link, err)) return nullptr;
   host->stdoutReader = std::thread(readStdout, host.get());
   return host.release();

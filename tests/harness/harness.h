@@ -20,6 +20,8 @@ struct HostLaunch {
   // False: standard error is left unread, as by a launcher that ignores it;
   // the host finds the pipe full once it has written a pipe's worth.
   bool readStderr = true;
+  // Set: standard input is this file instead of a pipe of ours.
+  std::string stdinFile;
 };
 
 struct HostResult {

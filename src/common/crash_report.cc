@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/packet_stream.h"
 #include "contracts/crash_status.h"
 #include "contracts/packet.h"
+#include "contracts/status_json.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,7 +29,32 @@ void reportCrash(const CrashInfo& info) {
   writeCrashPacket(gReport, kPacketHeaderSize + length);
 }
 
+const char* gExitMessage = "";
+
+// Not a signal handler: the exit runs the C runtime as usual, so the
+// message is built on the heap like any other.
+void reportExit(uint32_t code) {
+  const char* entry = gEntry.load();
+  StatusFields fields = {
+      {"code", uint64_t{code}},
+      {"entry", std::string(entry != nullptr ? entry : "none")},
+      {"message", std::string(gExitMessage)},
+      {"state", std::string("exited")},
+  };
+  std::string text;
+  if (!encodeStatusJson(fields, &text)) return;
+  std::vector<uint8_t> packet(kPacketHeaderSize + text.size());
+  encodePacketHeader(packet.data(), PacketKind::kStatus, text.size());
+  memcpy(packet.data() + kPacketHeaderSize, text.data(), text.size());
+  writeCrashPacket(packet.data(), packet.size());
+}
+
 }  // namespace
+
+void installExitReport(const Library& core, const char* message) {
+  gExitMessage = message;
+  reportExitsOf(core, reportExit);
+}
 
 void installCrashReport(const char* message) {
   gMessage = message;

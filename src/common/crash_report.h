@@ -3,10 +3,20 @@
 // was running, then the process ends as the system ends it.
 #pragma once
 
+#include "platform/platform.h"
+
 // Installs the crash handler of the platform layer. `message` is the text for
 // the player; it must stay valid for the whole run. Call once, from the main
 // thread, after the packet stream is open.
 void installCrashReport(const char* message);
+
+// From now on, until the program ends by itself, a core that ends the
+// process through exit() gets one last status message out first:
+// {"code":N,"entry":"..","message":"..","state":"exited"} (keys sorted, as
+// in the crash report), unless a packet is half written or the stream was
+// given up. `message` must stay valid for the whole run. Call once, from
+// the main thread, right after the core library is loaded.
+void installExitReport(const Library& core, const char* message);
 
 // Names the core entry point being called, for crash reports: set on
 // construction, the previous name back on destruction, so nested calls (the

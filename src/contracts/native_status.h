@@ -42,5 +42,7 @@ inline constexpr const char kNativeStoppedStatus[] =
     "{\"state\":\"stopped\",\"message\":\"Moteur arrete\"}";
 // The text of the "crashed" message (contracts/crash_status.h).
 inline constexpr const char kNativeCrashedText[] = "Le core a plante";
+// The text of the "exited" message (common/crash_report.h).
+inline constexpr const char kNativeCoreExitedText[] = "Le core a mis fin au processus";
 inline constexpr const char kNativeShutdownStatus[] =
     "{\"state\":\"shutdown\",\"message\":\"ScummVM demande la fermeture\"}";

@@ -18,6 +18,7 @@ inline constexpr const char kTextRunning[] = "Moteur Libretro natif actif";
 inline constexpr const char kTextShutdown[] = "Le core demande la fermeture";
 inline constexpr const char kTextStopped[] = "Moteur arrêté";
 inline constexpr const char kTextCrashed[] = "Le core a planté";
+inline constexpr const char kTextCoreExited[] = "Le core a mis fin au processus";
 inline constexpr const char kTextLoadFailedPrefix[] = "Impossible de charger le core: ";
 inline constexpr const char kTextContentRefused[] = "Le core a refusé le contenu DOS.";
 inline constexpr const char kTextNoSaveSupport[] = "Core sans support save-state";

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
 
   if (int code = startCore(args)) {
     flushCoreLog(kLogFlushMs);
+    disarmExitReport();  // our own exit, not the core's
     return code;
   }
   runFrameLoop();

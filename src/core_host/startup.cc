@@ -72,6 +72,7 @@ int startCore(const std::vector<std::string>& args) {
     status(errorStatus(kTextLoadFailedPrefix + err));
     return 3;
   }
+  installExitReport(gHost.library, kTextCoreExited);
   std::string missingLine;
   if (!bindCoreApi(gHost.library, &gHost.api, &missingLine)) {
     missingLine += '\n';

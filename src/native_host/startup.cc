@@ -152,6 +152,7 @@ int runNativeHost(int argc, char** argv) {
     logLine("KESTO_STAGE=load-library");
     return 3;
   }
+  installExitReport(library, kNativeCoreExitedText);
 
   sendStage("bind-api", "Connexion native a l API Libretro...");
   void* symbols[kExportCount];

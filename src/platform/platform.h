@@ -121,6 +121,23 @@ typedef void (*CrashReportFn)(const CrashInfo& info);
 // so that a stack overflow there is reported too).
 void installCrashHandler(CrashReportFn report);
 
+// ---- Exits a core makes ------------------------------------------------------------
+
+// Runs inside the exit, on the thread that called it; the process ends once
+// it returns. `code` is the exit code as the parent will see it (POSIX: the
+// low 8 bits of the status).
+typedef void (*ExitReportFn)(uint32_t code);
+
+// From now on, until disarmExitReport, an exit through the C runtime's exit()
+// calls `report` first: on POSIX any such exit of the process (on_exit); on
+// Windows the calls to exit, _exit and ExitProcess that the library `lib`
+// imports (its import table is pointed at ours). Call once, from the main
+// thread, after `lib` is loaded and before the core's code runs.
+void reportExitsOf(const Library& lib, ExitReportFn report);
+
+// The program itself is about to end: exits are no longer reported.
+void disarmExitReport();
+
 // ---- Shared libraries -------------------------------------------------------------
 
 // Loads the library at `path`. On failure fills *err with "Failed to load ",

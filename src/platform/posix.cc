@@ -271,6 +271,28 @@ void freeLibrary(Library* lib) {
   lib->path.clear();
 }
 
+// ---- Exits a core makes ------------------------------------------------------------
+
+namespace {
+
+ExitReportFn gExitReport = nullptr;
+std::atomic<bool> gExitReportArmed{false};
+
+void onProcessExit(int status, void*) {
+  if (gExitReportArmed.exchange(false) && gExitReport != nullptr) gExitReport(static_cast<uint32_t>(status) & 0xff);
+}
+
+}  // namespace
+
+void reportExitsOf(const Library&, ExitReportFn report) {
+  gExitReport = report;
+  gExitReportArmed = true;
+  // glibc's on_exit hands the code over; the library needs no change.
+  on_exit(onProcessExit, nullptr);
+}
+
+void disarmExitReport() { gExitReportArmed = false; }
+
 // ---- Time -----------------------------------------------------------------------------
 
 int64_t monotonicNanos() {

@@ -432,6 +432,93 @@ void freeLibrary(Library* lib) {
   lib->path.clear();
 }
 
+// ---- Exits a core makes ------------------------------------------------------------
+
+namespace {
+
+ExitReportFn gExitReport = nullptr;
+std::atomic<bool> gExitReportArmed{false};
+
+typedef void(__cdecl* CExitFn)(int);
+typedef VOID(WINAPI* ExitProcessFn)(UINT);
+CExitFn gRealExit = nullptr;
+CExitFn gRealUnderscoreExit = nullptr;
+ExitProcessFn gRealExitProcess = nullptr;
+
+void reportExit(UINT code) {
+  if (gExitReportArmed.exchange(false) && gExitReport != nullptr) gExitReport(code);
+}
+
+void __cdecl exitOfCore(int code) {
+  reportExit(static_cast<UINT>(code));
+  gRealExit(code);
+}
+
+void __cdecl underscoreExitOfCore(int code) {
+  reportExit(static_cast<UINT>(code));
+  gRealUnderscoreExit(code);
+}
+
+VOID WINAPI exitProcessOfCore(UINT code) {
+  reportExit(code);
+  gRealExitProcess(code);
+}
+
+// Points one entry of a module's import address table at `ours`; returns
+// what it held.
+void* replaceImport(ULONG_PTR* slot, void* ours) {
+  DWORD oldProtection = 0;
+  if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &oldProtection)) return nullptr;
+  void* real = reinterpret_cast<void*>(*slot);
+  *slot = reinterpret_cast<ULONG_PTR>(ours);
+  VirtualProtect(slot, sizeof *slot, oldProtection, &oldProtection);
+  return real;
+}
+
+}  // namespace
+
+void reportExitsOf(const Library& lib, ExitReportFn report) {
+  gExitReport = report;
+  gExitReportArmed = true;
+  // The library's calls to the runtime's exits go through its import table:
+  // walk it, by the layout every PE image has, and put our functions in.
+  auto* base = static_cast<BYTE*>(lib.handle);
+  if (base == nullptr) return;
+  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (imports.VirtualAddress == 0) return;
+  for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       module->Name != 0; ++module) {
+    const char* moduleName = reinterpret_cast<const char*>(base + module->Name);
+    bool runtime = _stricmp(moduleName, "msvcrt.dll") == 0 || _strnicmp(moduleName, "api-ms-win-crt-", 15) == 0 ||
+                   _strnicmp(moduleName, "ucrtbase", 8) == 0;
+    bool kernel = _stricmp(moduleName, "kernel32.dll") == 0;
+    if (!runtime && !kernel) continue;
+    auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
+    auto* name = module->OriginalFirstThunk != 0
+                     ? reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->OriginalFirstThunk)
+                     : slot;
+    for (; name->u1.AddressOfData != 0; ++name, ++slot) {
+      if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
+      const char* function =
+          reinterpret_cast<const char*>(reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData)->Name);
+      ULONG_PTR* entry = &slot->u1.Function;
+      if (runtime && strcmp(function, "exit") == 0) {
+        gRealExit = reinterpret_cast<CExitFn>(replaceImport(entry, reinterpret_cast<void*>(exitOfCore)));
+      } else if (runtime && strcmp(function, "_exit") == 0) {
+        gRealUnderscoreExit =
+            reinterpret_cast<CExitFn>(replaceImport(entry, reinterpret_cast<void*>(underscoreExitOfCore)));
+      } else if (kernel && strcmp(function, "ExitProcess") == 0) {
+        gRealExitProcess =
+            reinterpret_cast<ExitProcessFn>(replaceImport(entry, reinterpret_cast<void*>(exitProcessOfCore)));
+      }
+    }
+  }
+}
+
+void disarmExitReport() { gExitReportArmed = false; }
+
 // ---- Time -----------------------------------------------------------------------------
 
 int64_t monotonicNanos() {

@@ -296,6 +296,12 @@ void perform(const Action& a) {
     if (inputPollFn) inputPollFn();
   } else if (verb == "crash") {
     doCrash(a);
+  } else if (verb == "exit") {
+    uint64_t code = 0;
+    if (!parseU64(a.args[0].text, &code)) return scriptError(a.line, "exit CODE");
+    recordLine("exit " + std::to_string(code));
+    // As a core ends the process after a fatal error of its own.
+    exit(static_cast<int>(code));
   } else if (verb == "memory") {
     doMemory(a);
   } else if (verb == "leak") {

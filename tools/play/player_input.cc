@@ -16,11 +16,6 @@ void send(Player* p, const std::string& line) {
   sendLine(&p->host, line);
 }
 
-void note(const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-}
-
 // Text typed without a key of its own (an input method, a compose key): each
 // character as a press and release of the unknown key.
 void sendText(Player* p, std::string_view text, uint16_t modifiers) {
@@ -51,11 +46,7 @@ void runPlayerKey(Player* p, PlayerKey key) {
       break;
     case PlayerKey::kSave:
     case PlayerKey::kLoad:
-      if (p->options.native) {
-        note("state saves need core_host (started without --native)");
-      } else {
-        send(p, (key == PlayerKey::kSave ? "STATE_SAVE " : "STATE_LOAD ") + slotPath(*p));
-      }
+      send(p, (key == PlayerKey::kSave ? "STATE_SAVE " : "STATE_LOAD ") + slotPath(*p));
       break;
     case PlayerKey::kReset:
       send(p, "RESET");
@@ -82,6 +73,9 @@ void handleKey(Player* p, const SDL_KeyboardEvent& k) {
   int32_t sym = k.keysym.sym;
   if (down && !k.repeat) {
     PlayerKey key = playerKeyOf(sym, k.keysym.mod);
+    // native_host keeps no states: Ctrl+F5 and Ctrl+F9 belong to the game
+    // (Ctrl+F5 opens ScummVM's menu, where its own saves are).
+    if (p->options.native && (key == PlayerKey::kSave || key == PlayerKey::kLoad)) key = PlayerKey::kNone;
     if (key != PlayerKey::kNone) {
       p->swallowedKeys.insert(sym);
       runPlayerKey(p, key);

@@ -84,14 +84,16 @@ Stretch stretchOf(const HostResult& r, size_t from, size_t to, uint32_t width) {
 
 // The mean period by arrival. Frames never come faster than the announced
 // rate: catching up late frames at most makes up the lateness of the first
-// one (four periods, beyond which the schedule restarts, plus its delivery,
-// say 50 ms), spread over the stretch. Running at 70 frames a second where
+// one (core_host: four periods, beyond which the schedule restarts;
+// native_host: half a second), plus its delivery, say 50 ms, spread over the
+// stretch. Running at 70 frames a second where
 // 59.94 was announced makes the period 14 % short. Slower is not checked: a
 // machine busy with other work, or Wine, may deliver frames far later than
 // their deadlines (the test core's pacing tests hold the host to its
 // schedule).
-void expectNotFaster(const Stretch& s, double fps) {
+void expectNotFaster(const Stretch& s, double fps, double catchUpMs) {
   ASSERT_GE(s.frames, 10u) << fps << " frames a second";
   double nominal = 1000 / fps;
-  EXPECT_GT(s.periodMs, nominal - (4 * nominal + 50) / double(s.frames - 1)) << fps << " frames a second";
+  double lateness = catchUpMs > 0 ? catchUpMs : 4 * nominal;
+  EXPECT_GT(s.periodMs, nominal - (lateness + 50) / double(s.frames - 1)) << fps << " frames a second";
 }

@@ -61,5 +61,7 @@ struct Stretch {
 
 Stretch stretchOf(const HostResult& r, size_t from, size_t to, uint32_t width);
 
-// Checks that the frames of `s` came no faster than `fps` a second.
-void expectNotFaster(const Stretch& s, double fps);
+// Checks that the frames of `s` came no faster than `fps` a second, but for
+// catching up a lateness the host makes up: core_host's at most four
+// periods (catchUpMs 0), native_host's up to half a second (500).
+void expectNotFaster(const Stretch& s, double fps, double catchUpMs = 0);

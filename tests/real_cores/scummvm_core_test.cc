@@ -1,9 +1,8 @@
 // The ScummVM core, the core native_host is tuned for, run by both hosts
 // through real pipes on Lure of the Temptress (Debian's freeware package,
 // unpacked by tests/real_cores/fetch_cores.sh). One run per host: start-up
-// and the core's identity, the black 640 x 480 frames and then the game's
-// 320 x 200 ones at the core's rate, sound at the announced rate, Escape
-// skipping the intro, Ctrl+F5 opening ScummVM's menu, the mouse moving to
+// and the core's identity, frames of 640 x 480 and 320 x 200 at the core's
+// rate, sound at the announced rate, Escape skipping the intro, Ctrl+F5 opening ScummVM's menu, the mouse moving to
 // its Save button and clicking it, a name typed into a slot of the save
 // dialog and the game's save file appearing in the save directory, a reset
 // that the game survives, a clean quit. A second run of the same host finds
@@ -166,9 +165,10 @@ constexpr uint32_t kResumeButtonY = 125, kLoadButtonY = 175, kSaveButtonY = 207;
 struct LureHost {
   const char* program;
   double mouseSpeed;
+  double catchUpMs;  // the lateness the host makes up by running frames early
 };
 
-const LureHost kHosts[] = {{"native_host", 0.9}, {"core_host", 1.0}};
+const LureHost kHosts[] = {{"native_host", 0.9, 500}, {"core_host", 1.0, 0}};
 
 class ScummvmCore : public ::testing::TestWithParam<LureHost> {};
 
@@ -321,8 +321,9 @@ TEST_P(ScummvmCore, PlaysLureSavesAndFindsTheSaveAgain) {
   }
   EXPECT_TRUE(named);
 
-  // Black 640 x 480 frames first, then the game's 320 x 200 ones, with no
-  // size message between.
+  // Any frame before the game's first 320 x 200 one is 640 x 480 (the core
+  // starts with 30 to 45 black ones on Linux, none under Wine); the sizes
+  // change back and forth with ScummVM's menus, with no size message.
   size_t firstSmall = r.packets.size();
   for (size_t i = 0; i < r.packets.size(); ++i) {
     if (isFrame(r.packets[i], 320, 200)) {
@@ -331,13 +332,11 @@ TEST_P(ScummvmCore, PlaysLureSavesAndFindsTheSaveAgain) {
     }
   }
   ASSERT_LT(firstSmall, r.packets.size());
-  size_t large = 0;
   for (size_t i = 0; i < firstSmall; ++i) {
-    if (r.packets[i].kind != 1) continue;
-    ++large;
-    EXPECT_TRUE(isFrame(r.packets[i], 640, 480)) << "frame " << i;
+    if (r.packets[i].kind == 1) {
+      EXPECT_TRUE(isFrame(r.packets[i], 640, 480)) << "frame " << i;
+    }
   }
-  EXPECT_GT(large, 10u);
   EXPECT_EQ(std::count(states.begin(), states.end(), "geometry"), 0);
 
   // Escape skipped the rest of the intro: no red logo before the room.
@@ -348,7 +347,7 @@ TEST_P(ScummvmCore, PlaysLureSavesAndFindsTheSaveAgain) {
   // The intro's frames at 60 a second at most, the sound of one frame in
   // each (one batch of 800 frames at 48000 Hz, sent as it came).
   Stretch game = stretchOf(r, 0, marks.room, 320);
-  expectNotFaster(game, 60);
+  expectNotFaster(game, 60, h.catchUpMs);
   EXPECT_NEAR(game.audioPerFrame, 800, 80);
   size_t audio = 0;
   for (const DecodedPacket& p : r.packets) {

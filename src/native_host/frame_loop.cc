@@ -39,9 +39,11 @@ void runFrameLoop() {
 
   double deadline = 0.0;
   if (!stillRunning()) return;  // the core asked to shut down while loading, or the stream broke
-  for (;;) {
+  for (bool first = true;; first = false) {
     runCommandReader();
-    if (!stillRunning()) break;
+    // A QUIT read before the first frame still lets that frame run: the
+    // ScummVM core (2.7.0) crashes when its game is unloaded before it ran.
+    if (!stillRunning() && !(first && !packetStreamBroken())) break;
     callCore("retro_run", host.core.run);
     applyPendingReset();
     checkSaveMemory(&host.saveMemory, monotonicNanos());

@@ -279,7 +279,9 @@ ExitReportFn gExitReport = nullptr;
 std::atomic<bool> gExitReportArmed{false};
 
 void onProcessExit(int status, void*) {
-  if (gExitReportArmed.exchange(false) && gExitReport != nullptr) gExitReport(static_cast<uint32_t>(status) & 0xff);
+  if (gExitReportArmed.exchange(false) && gExitReport != nullptr) {
+    gExitReport(static_cast<uint32_t>(status) & 0xff);
+  }
 }
 
 }  // namespace

@@ -260,14 +260,16 @@ InputPump gPump;
 
 constexpr size_t kPumpHeld = 1 << 20;  // beyond this the thread stops reading for a while
 
+bool pumpIsFull() {
+  std::lock_guard<std::mutex> hold(gPump.lock);
+  return gPump.bytes.size() >= kPumpHeld;
+}
+
 DWORD WINAPI pumpInput(void*) {
   char chunk[4096];
   for (;;) {
-    for (;;) {
-      std::lock_guard<std::mutex> hold(gPump.lock);
-      if (gPump.bytes.size() < kPumpHeld) break;
-      Sleep(1);  // the reader is behind: hold the writer back, as a full pipe does
-    }
+    // The reader is behind: hold the writer back, as a full pipe does.
+    while (pumpIsFull()) Sleep(1);
     DWORD got = 0;
     bool ok = ReadFile(gPump.handle, chunk, sizeof chunk, &got, nullptr);
     std::lock_guard<std::mutex> hold(gPump.lock);
@@ -464,15 +466,15 @@ VOID WINAPI exitProcessOfCore(UINT code) {
   gRealExitProcess(code);
 }
 
-// Points one entry of a module's import address table at `ours`; returns
-// what it held.
-void* replaceImport(ULONG_PTR* slot, void* ours) {
+// Points one entry of a module's import address table at `ours` and keeps
+// what it held in *real. Nothing changes when the page cannot be written.
+template <typename Fn>
+void replaceImport(ULONG_PTR* slot, Fn ours, Fn* real) {
   DWORD oldProtection = 0;
-  if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &oldProtection)) return nullptr;
-  void* real = reinterpret_cast<void*>(*slot);
+  if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &oldProtection)) return;
+  *real = reinterpret_cast<Fn>(*slot);
   *slot = reinterpret_cast<ULONG_PTR>(ours);
   VirtualProtect(slot, sizeof *slot, oldProtection, &oldProtection);
-  return real;
 }
 
 }  // namespace
@@ -486,13 +488,14 @@ void reportExitsOf(const Library& lib, ExitReportFn report) {
   if (base == nullptr) return;
   auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
   auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (imports.VirtualAddress == 0) return;
   for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
        module->Name != 0; ++module) {
     const char* moduleName = reinterpret_cast<const char*>(base + module->Name);
-    bool runtime = _stricmp(moduleName, "msvcrt.dll") == 0 || _strnicmp(moduleName, "api-ms-win-crt-", 15) == 0 ||
-                   _strnicmp(moduleName, "ucrtbase", 8) == 0;
+    bool runtime = _stricmp(moduleName, "msvcrt.dll") == 0 || _strnicmp(moduleName, "ucrtbase", 8) == 0 ||
+                   _strnicmp(moduleName, "api-ms-win-crt-", 15) == 0;
     bool kernel = _stricmp(moduleName, "kernel32.dll") == 0;
     if (!runtime && !kernel) continue;
     auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
@@ -501,17 +504,15 @@ void reportExitsOf(const Library& lib, ExitReportFn report) {
                      : slot;
     for (; name->u1.AddressOfData != 0; ++name, ++slot) {
       if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
-      const char* function =
-          reinterpret_cast<const char*>(reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData)->Name);
+      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData);
+      const char* function = reinterpret_cast<const char*>(byName->Name);
       ULONG_PTR* entry = &slot->u1.Function;
       if (runtime && strcmp(function, "exit") == 0) {
-        gRealExit = reinterpret_cast<CExitFn>(replaceImport(entry, reinterpret_cast<void*>(exitOfCore)));
+        replaceImport<CExitFn>(entry, exitOfCore, &gRealExit);
       } else if (runtime && strcmp(function, "_exit") == 0) {
-        gRealUnderscoreExit =
-            reinterpret_cast<CExitFn>(replaceImport(entry, reinterpret_cast<void*>(underscoreExitOfCore)));
+        replaceImport<CExitFn>(entry, underscoreExitOfCore, &gRealUnderscoreExit);
       } else if (kernel && strcmp(function, "ExitProcess") == 0) {
-        gRealExitProcess =
-            reinterpret_cast<ExitProcessFn>(replaceImport(entry, reinterpret_cast<void*>(exitProcessOfCore)));
+        replaceImport<ExitProcessFn>(entry, exitProcessOfCore, &gRealExitProcess);
       }
     }
   }

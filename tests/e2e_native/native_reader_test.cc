@@ -80,7 +80,9 @@ TEST(NativeReader, EndOfInputIsNoQuit) {
 TEST(NativeReader, ReadsAFileAsStandardInput) {
   // A launcher (or a person at a shell) may hand the host a file of commands:
   // they are read without waiting, a key, then QUIT, its last line without LF.
-  // The core would run 600 frames before shutting down by itself.
+  // The core would run 600 frames before shutting down by itself. The whole
+  // file is read at the top of the first frame, which still runs: a core
+  // whose game is unloaded before any frame ran may not survive it.
   NativeBox box;
   std::string commands = joinPath(box.dir.path, "commands.txt");
   ASSERT_TRUE(writeTextFile(commands, "K 65 1 97 0\r\nQUIT"));
@@ -89,7 +91,7 @@ TEST(NativeReader, ReadsAFileAsStandardInput) {
   HostResult r = runHost(launch, "", kWaitMs);
   expectCleanExit(r);
   std::vector<std::string> record = recordOf(box);
-  EXPECT_LT(withPrefix(record, "retro_run ").size(), 600u);
+  EXPECT_EQ(withPrefix(record, "retro_run ").size(), 1u);
   std::vector<std::string> keys = withPrefix(record, "keyboard ");
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].substr(0, keys[0].find(" in_run=")), "keyboard down=1 keycode=65 character=97 modifiers=0");

@@ -387,6 +387,21 @@ TEST_P(ScummvmCore, PlaysLureSavesAndFindsTheSaveAgain) {
   expectCleanExit(finishHost(host, kStepMs));
 }
 
+// A QUIT that comes before the first frame, here from a file as standard
+// input: the core gets its first frame before its game is unloaded (it
+// crashes in retro_unload_game otherwise), and the run ends cleanly.
+TEST_P(ScummvmCore, QuitsBeforeTheFirstFrameFromAFile) {
+  if (!problem().empty()) GTEST_SKIP() << problem();
+  LureBox box;
+  std::string commands = joinPath(box.dir.path, "commands.txt");
+  ASSERT_TRUE(writeTextFile(commands, "QUIT\n"));
+  HostLaunch launch = box.launch(GetParam().program);
+  launch.stdinFile = commands;
+  HostResult r = runHost(launch, "", kStartMs);
+  expectCleanExit(r);
+  EXPECT_EQ(statusStates(r.packets).back(), "stopped");
+}
+
 std::string hostName(const ::testing::TestParamInfo<LureHost>& param) {
   return std::string(param.param.program) == "native_host" ? "NativeHost" : "CoreHost";
 }

@@ -67,7 +67,9 @@ TEST(NativeExit, MissingExportsAreEachNamedAndGiveCode4) {
 
 TEST(NativeExit, RefusedContentGivesCode5AfterDeinit) {
   NativeBox box;
-  HostResult r = runHost(nativeLaunch(box, "load_result 0\n"), "", kWaitMs);
+  // The core's own thread still runs when the host leaves (recordOf fails the
+  // test when exit handlers run beside it).
+  HostResult r = runHost(nativeLaunch(box, "load_result 0\nload_game linger 5000\n"), "", kWaitMs);
   EXPECT_EQ(r.exitCode, 5);
   std::vector<std::string> statuses = statusTexts(r.packets);
   ASSERT_GE(statuses.size(), 2u);

@@ -51,7 +51,3 @@ std::string jsonQuote(const std::string& s) {
   }
   return out + "\"";
 }
-
-bool endsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}

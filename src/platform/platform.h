@@ -163,11 +163,15 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
 
 // Replaces the file at `path` with `size` bytes without ever leaving a partly
 // written file there: writes a temporary file in the same directory, flushes
-// it to the disk, then renames it over `path`. The temporary name is short and
-// unique (".<process id>-<counter>.tmp"), so a target whose name is at the
-// system's length limit can still be replaced. On failure removes the
-// temporary file, leaves any file at `path` untouched, and fills *err with
-// "open ", "write " or "close ", `path`, ": " and the system's text (a failed
-// flush counts as "write", a failed rename as "close"). A new file gets the
-// permission bits 0644 on POSIX.
+// it to the disk, then renames it over `path` and makes the rename durable
+// (POSIX flushes the directory; Windows renames with MOVEFILE_WRITE_THROUGH),
+// so the new file survives a power loss once this returns true. The
+// temporary name is short and unique (".<process id>-<counter>.tmp"), so a
+// target whose name is at the system's length limit can still be replaced.
+// On failure fills *err with "open ", "write " or "close ", `path`, ": " and
+// the system's text (a failed flush counts as "write", a failed rename as
+// "close"); up to the rename it removes the temporary file and leaves any
+// file at `path` untouched. A failed flush of the directory after the rename
+// (POSIX) is a "close" failure with the new file already in place. A new file
+// gets the permission bits 0644 on POSIX.
 bool replaceFile(const std::string& path, const void* data, size_t size, std::string* err);

@@ -273,6 +273,25 @@ TEST_F(PosixFiles, ReadWholeFileOutOfMemoryIsAReadFailure) {
 #endif
 }
 
+TEST_F(PosixFiles, ReplaceFileTakesABareNameInTheWorkingDirectory) {
+  // No directory in the path: the working directory is the one flushed after
+  // the rename. Restored afterwards.
+  int cwd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(cwd, 0);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  std::string err;
+  bool first = replaceFile("bare.srm", "old", 3, &err);
+  bool second = first && replaceFile("bare.srm", "new!", 4, &err);
+  EXPECT_EQ(fchdir(cwd), 0);
+  close(cwd);
+  EXPECT_TRUE(first && second) << err;
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(readWholeFile(dir + "/bare.srm", &back, &err)) << err;
+  EXPECT_EQ(std::string(back.begin(), back.end()), "new!");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(PosixFiles, CreateDirectoriesTakesAbsoluteAndRelativePaths) {
   std::string err;
   ASSERT_TRUE(createDirectories("/", &err)) << err;

@@ -23,8 +23,9 @@ constexpr int kLogFlushMs = 300;
 int main(int argc, char** argv) {
   initProcess();
   std::vector<std::string> args;
-  std::vector<bool> badUtf16;
-  if (!commandLineArgs(argc, argv, &args, &badUtf16) || args.size() < 7) {
+  // An argument with a lone surrogate (Windows) runs with U+FFFD in its place:
+  // the loader or the core then reports the path it cannot find.
+  if (!commandLineArgs(argc, argv, &args, nullptr) || args.size() < 7) {
     writeAll(stderrHandle(), kUsage, sizeof kUsage - 1);
     return 2;
   }

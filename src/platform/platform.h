@@ -39,8 +39,9 @@ void checkLeaksNow();
 // The program's arguments as UTF-8, the program name first. POSIX takes argv as
 // it is. Windows ignores argc/argv and splits GetCommandLineW with
 // CommandLineToArgvW. Returns false when the command line cannot be split.
-// badUtf16[i] is true when argument i held UTF-16 that has no UTF-8 form (a
-// lone surrogate); that argument is then converted with U+FFFD in its place.
+// badUtf16 (may be null) gets one mark per argument: badUtf16[i] is true when
+// argument i held UTF-16 that has no UTF-8 form (a lone surrogate); that
+// argument is then converted with U+FFFD in its place.
 bool commandLineArgs(int argc, char** argv, std::vector<std::string>* args,
                      std::vector<bool>* badUtf16);
 

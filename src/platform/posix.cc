@@ -62,7 +62,7 @@ void initProcess() {
 bool commandLineArgs(int argc, char** argv, std::vector<std::string>* args,
                      std::vector<bool>* badUtf16) {
   args->assign(argv, argv + argc);
-  badUtf16->assign(args->size(), false);
+  if (badUtf16) badUtf16->assign(args->size(), false);
   return true;
 }
 

@@ -84,6 +84,10 @@ TEST(PosixProcess, CommandLineArgsTakesArgvAsItIs) {
   ASSERT_TRUE(commandLineArgs(4, argv, &args, &bad));
   EXPECT_EQ(args, (std::vector<std::string>{"host", "", "caf\xc3\xa9 dir", "\xff\xfe"}));
   EXPECT_EQ(bad, std::vector<bool>(4, false));
+  // A caller that has no use for the marks passes none.
+  args.clear();
+  ASSERT_TRUE(commandLineArgs(2, argv, &args, nullptr));
+  EXPECT_EQ(args, (std::vector<std::string>{"host", ""}));
 }
 
 TEST(PosixProcess, WriteToAClosedPipeFailsInsteadOfKillingTheProcess) {

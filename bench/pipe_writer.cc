@@ -20,7 +20,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: pipe_writer PAYLOAD_BYTES COUNT [PIPE_BYTES]\n");
+    std::fprintf(stderr, "usage: pipe_writer PAYLOAD_BYTES COUNT [PIPE_BYTES [WIDTH HEIGHT]]\n");
     return 2;
   }
   const size_t payload = std::strtoull(argv[1], nullptr, 10);

@@ -1,9 +1,11 @@
 # What `cmake --install` and the packages hold, by component:
-#   runtime      the programs, the demo core and the README
+#   runtime      the hosts, the inspector, the demo core and the README
 #   licence      LICENSE (the archives)
 #   debian       what Debian wants in a package's doc folder: the licence as
 #                copyright, and changelog.gz (the .deb only)
 #   development  the decoder library, its header and its CMake package
+#   play         the player kesto_play (Linux), which needs SDL2
+#   play_debian  debian's files for the player's own .deb
 include(CMakePackageConfigHelpers)
 
 if(WIN32)
@@ -17,24 +19,27 @@ else()
   # dynamic linker's cache.
   set(KESTO_INSTALL_COREDIR ${CMAKE_INSTALL_LIBDIR}/kesto-host/cores)
   set(KESTO_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/kesto-host)
+  set(KESTO_INSTALL_PLAY_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/kesto-play)
 endif()
 
-# kesto_release_program(target description): installs a program of the
-# release and gives it its Windows version resource.
-function(kesto_release_program target description)
+# kesto_release_program(target component description): installs a program
+# of the release and gives it its Windows version resource.
+function(kesto_release_program target component description)
   kesto_version_resource(${target} "${description}")
-  install(TARGETS ${target} RUNTIME DESTINATION ${KESTO_INSTALL_BINDIR} COMPONENT runtime)
+  install(TARGETS ${target} RUNTIME DESTINATION ${KESTO_INSTALL_BINDIR} COMPONENT ${component})
 endfunction()
 
-kesto_release_program(core_host "kesto-host: runs a libretro core for a launcher")
+kesto_release_program(core_host runtime "kesto-host: runs a libretro core for a launcher")
 if(TARGET native_host)
-  kesto_release_program(native_host "kesto-host: runs the ScummVM libretro core for a launcher")
+  kesto_release_program(native_host runtime "kesto-host: runs the ScummVM libretro core for a launcher")
 endif()
 if(TARGET kesto_inspect)
-  kesto_release_program(kesto_inspect "kesto-host packet stream inspector")
+  kesto_release_program(kesto_inspect runtime "kesto-host packet stream inspector")
 endif()
 if(TARGET kesto_play)
-  kesto_release_program(kesto_play "kesto-host player")
+  kesto_release_program(kesto_play play "kesto-host player")
+  install(FILES LICENSE DESTINATION ${KESTO_INSTALL_PLAY_DOCDIR} RENAME copyright
+    COMPONENT play_debian EXCLUDE_FROM_ALL)  # changelog.gz: cmake/packages.cmake
 endif()
 
 kesto_version_resource(kesto_demo_core "kesto-host demo libretro core")

@@ -1,22 +1,13 @@
-# CPack: a ZIP from the Windows build; a .tar.gz and a .deb from the Linux
-# build. Each package is one archive of the components it takes, chosen per
-# format in cmake/package_format.cmake.
+# CPack: a ZIP from the Windows build; a .tar.gz and two .debs from the Linux
+# build. An archive holds the components it takes in one piece; the .debs
+# are one per component group (below). Both are chosen per format in
+# cmake/package_format.cmake.
 set(CPACK_PACKAGE_NAME kesto-host)
 set(CPACK_PACKAGE_VENDOR "the kesto-host authors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "runs a libretro core for a launcher, over pipes")
-set(CPACK_PACKAGE_DESCRIPTION
-  "kesto-host runs one libretro core in a windowless process under the control\n"
-  "of a launcher: the launcher writes command lines to the host's standard\n"
-  "input and reads RGBA video, 16-bit stereo audio and JSON status messages\n"
-  "from its standard output. Holds core_host, native_host, the kesto_inspect\n"
-  "stream inspector, the kesto_play player (Linux), a demo core and the packet\n"
-  "stream decoder as a C++ library.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -27,7 +18,42 @@ else()
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_PACKAGE_FILE_NAME kesto-host-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_KESTO_ARCHIVE_COMPONENTS runtime licence development)
-  set(CPACK_DEBIAN_PACKAGE_NAME kesto-host)
+  set(CPACK_KESTO_DEB_COMPONENTS runtime debian development)
+
+  # One .deb per component group. kesto-host: the hosts, the inspector, the
+  # demo core and the decoder, all a launcher needs. kesto-play: the player,
+  # apart because its SDL2 pulls in X11, Wayland and the sound libraries; it
+  # runs the hosts of kesto-host.
+  foreach(component RUNTIME DEBIAN DEVELOPMENT)
+    set(CPACK_COMPONENT_${component}_GROUP host)
+  endforeach()
+  set(CPACK_DEBIAN_HOST_PACKAGE_NAME kesto-host)
+  # The first line of a description is the package's summary.
+  set(CPACK_DEBIAN_HOST_DESCRIPTION
+    "runs a libretro core for a launcher, over pipes\n"
+    "kesto-host runs one libretro core in a windowless process under the control\n"
+    "of a launcher: the launcher writes command lines to the host's standard\n"
+    "input and reads RGBA video, 16-bit stereo audio and JSON status messages\n"
+    "from its standard output. Holds core_host, native_host, the kesto_inspect\n"
+    "stream inspector, a demo core and the packet stream decoder as a C++\n"
+    "library. The player kesto_play is in the package kesto-play.")
+  string(REPLACE ";" "" CPACK_DEBIAN_HOST_DESCRIPTION "${CPACK_DEBIAN_HOST_DESCRIPTION}")
+  if(TARGET kesto_play)
+    list(APPEND CPACK_KESTO_ARCHIVE_COMPONENTS play)
+    list(APPEND CPACK_KESTO_DEB_COMPONENTS play play_debian)
+    set(CPACK_COMPONENT_PLAY_GROUP play)
+    set(CPACK_COMPONENT_PLAY_DEBIAN_GROUP play)
+    set(CPACK_DEBIAN_PLAY_PACKAGE_NAME kesto-play)
+    set(CPACK_DEBIAN_PLAY_PACKAGE_SOURCE kesto-host)
+    # dpkg-shlibdeps adds SDL2 and the C++ runtime.
+    set(CPACK_DEBIAN_PLAY_PACKAGE_DEPENDS "kesto-host (= ${PROJECT_VERSION})")
+    set(CPACK_DEBIAN_PLAY_DESCRIPTION
+      "plays a libretro core run by kesto-host, in a window\n"
+      "kesto_play starts a kesto-host host with a libretro core and a game, shows\n"
+      "its pictures in an SDL2 window, plays its sound and sends it the keyboard\n"
+      "and the mouse. It is also a worked example of a launcher.")
+    string(REPLACE ";" "" CPACK_DEBIAN_PLAY_DESCRIPTION "${CPACK_DEBIAN_PLAY_DESCRIPTION}")
+  endif()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   set(KESTO_DEB_MAINTAINER "the kesto-host authors <maintainers@kesto-host.invalid>" CACHE STRING
@@ -39,6 +65,10 @@ else()
   execute_process(COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/debian/changelog)
   install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${KESTO_INSTALL_DOCDIR}
     COMPONENT debian EXCLUDE_FROM_ALL)
+  if(TARGET kesto_play)
+    install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${KESTO_INSTALL_PLAY_DOCDIR}
+      COMPONENT play_debian EXCLUDE_FROM_ALL)
+  endif()
   # Dependencies come from the libraries the programs link (dpkg-shlibdeps).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()

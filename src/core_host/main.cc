@@ -23,8 +23,9 @@ constexpr int kLogFlushMs = 300;
 int main(int argc, char** argv) {
   initProcess();
   std::vector<std::string> args;
-  std::vector<bool> badUtf16;
-  if (!commandLineArgs(argc, argv, &args, &badUtf16) || args.size() < 7) {
+  // An argument with a lone surrogate (Windows) runs with U+FFFD in its place:
+  // the loader or the core then reports the path it cannot find.
+  if (!commandLineArgs(argc, argv, &args, nullptr) || args.size() < 7) {
     writeAll(stderrHandle(), kUsage, sizeof kUsage - 1);
     return 2;
   }
@@ -37,16 +38,16 @@ int main(int argc, char** argv) {
   // From here on a fault ends the run with a "crashed" message.
   installCrashReport(kTextCrashed);
 
-  if (int code = startCore(args)) {
-    flushCoreLog(kLogFlushMs);
-    disarmExitReport();  // our own exit, not the core's
-    return code;
+  int code = startCore(args);
+  if (code == 0) {
+    runFrameLoop();
+    shutDownCore();
   }
-  runFrameLoop();
-  shutDownCore();
   flushCoreLog(kLogFlushMs);
-  // The reader thread may still sit in a read: leave without running static
-  // destructors under its feet. _Exit skips the leak checker, so it runs here.
+  // The reader thread may still sit in a read, and a core's own thread may
+  // still run after retro_deinit (or after a refused content): leave without
+  // running static destructors under their feet, the texts handed to the core
+  // among them. _Exit skips the leak checker, so it runs here.
   checkLeaksNow();
-  std::_Exit(0);
+  std::_Exit(code);
 }

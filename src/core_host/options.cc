@@ -18,7 +18,7 @@ constexpr size_t kLegacyTextLimit = 4096;
 constexpr size_t kValueLimit = 1024;
 
 std::mutex optionLock;
-std::map<std::string, std::string> optionValues;
+// Each key's chosen value, as the copy handed to the core.
 std::map<std::string, const char*> optionCStrings;
 // Owns every copy ever handed out, one per distinct value: a core that sets
 // the same value again and again costs nothing more. A node of a std::set
@@ -76,7 +76,6 @@ void parseDefinitions(const Definition* definitions) {
 
 void setOptionValue(const std::string& key, const std::string& value) {
   std::lock_guard<std::mutex> lock(optionLock);
-  optionValues[key] = value;
   optionCStrings[key] = storeCopy(value);
 }
 
@@ -113,14 +112,12 @@ bool getVariable(RetroVariable* variable) {
   if (variable == nullptr) return false;
   std::string key = readCString(variable->key, kKeyLimit);
   std::lock_guard<std::mutex> lock(optionLock);
-  auto found = optionValues.find(key);
-  if (found == optionValues.end()) {
+  auto found = optionCStrings.find(key);
+  if (found == optionCStrings.end()) {
     variable->value = nullptr;
     return false;
   }
-  const char*& copy = optionCStrings[key];
-  if (copy == nullptr) copy = storeCopy(found->second);
-  variable->value = copy;
+  variable->value = found->second;
   return true;
 }
 
@@ -135,7 +132,6 @@ bool setVariable(const RetroVariable* variable) {
 
 void clearOptions() {
   std::lock_guard<std::mutex> lock(optionLock);
-  optionValues.clear();
   optionCStrings.clear();
   optionCopies.clear();
 }

@@ -106,6 +106,9 @@ int startCore(const std::vector<std::string>& args) {
   status(stageStatus(kStageLoadContent, kTextLoadContent));
   if (!callCore("retro_load_game", api.retro_load_game, static_cast<const RetroGameInfo*>(&game))) {
     status(errorStatus(kTextContentRefused));
+    // The core was initialised: deinitialise it, as at the normal end. There
+    // is no content to unload.
+    callCore("retro_deinit", api.retro_deinit);
     return 4;
   }
 

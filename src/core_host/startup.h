@@ -7,9 +7,11 @@
 // Loads, binds, initialises the core and loads the content, announcing each
 // stage. args holds the program name and at least six paths. Returns 0 when
 // the core is ready to run, else the exit code (3, 4 or 31; for 31 the
-// missing-export line has been written to standard error).
+// missing-export line has been written to standard error; for 4 the core has
+// been deinitialised).
 int startCore(const std::vector<std::string>& args);
 
 // Writes the game's changed save memory, sends "stopped", then unloads the
-// content, deinitialises the core and frees the library.
+// content and deinitialises the core. The library stays mapped until the
+// process ends.
 void shutDownCore();

@@ -30,8 +30,11 @@
 // Status (kind 3): one flat JSON object in UTF-8 (no nesting) with a "state"
 //   key; the payload may be empty (core_host sends an empty status when a
 //   number in it was not finite). States, in the order a run sends them:
-//     "stage"      a start-up step begins: "stage" is "load-dll",
-//                  "core-init" or "load-content"; "message" is for people
+//     "stage"      a start-up step begins: "stage" names it, "message" is
+//                  for people. core_host: "load-dll", "core-init",
+//                  "load-content". native_host: "startup", "load-library",
+//                  "bind-api", "system-info", "core-init", "input-device"
+//                  (ScummVM only), "load-content"
 //     "core"       the core's identity: core_host gives "library" and
 //                  "version", native_host one "message" text
 //     "av"         "width", "height", "aspect" (core_host also "fps" and

@@ -13,6 +13,13 @@
 // A pipe end or process: a descriptor / pid on POSIX, a HANDLE on Windows.
 constexpr intptr_t kNoHandle = -1;
 
+// The exit code waitChild gives for a child that killChild ended: -9 on both
+// systems. POSIX kills with SIGKILL (signal 9, given as -9); Windows ends the
+// process with exit code 0xFFFFFFF7, -9 as an int. No host exits with it, and
+// unlike 259 it is not STILL_ACTIVE, which GetExitCodeProcess gives for a
+// process that still runs.
+constexpr int kKilledExitCode = -9;
+
 struct ChildProcess {
   intptr_t process = kNoHandle;
   intptr_t stdinPipe = kNoHandle;   // we write
@@ -26,7 +33,10 @@ using EnvVars = std::vector<std::pair<std::string, std::string>>;
 // Starts `program` with `args` (not including the program itself) and all
 // three standard streams on fresh pipes; with `stdinFile` set, standard input
 // is that file instead and stdinPipe stays closed. False with *err when it
-// cannot start.
+// cannot start. POSIX: first sets SIGPIPE to be ignored in the whole calling
+// process, for good, so that a write to a child that has gone fails
+// (writePipe gives false) instead of killing the launcher; the child starts
+// with SIGPIPE's default action.
 bool spawnChild(const std::string& program, const std::vector<std::string>& args,
                 const EnvVars& env, ChildProcess* child, std::string* err,
                 const std::string& stdinFile = "");
@@ -41,10 +51,13 @@ bool writePipe(intptr_t pipe, const void* data, size_t size);
 void closePipe(intptr_t* pipe);
 
 // Waits up to timeoutMs for the child to end. True with *exitCode when it did
-// (POSIX: a child killed by a signal gives -signal).
+// (POSIX: a child killed by a signal gives -signal); the child is then reaped
+// and child->process is kNoHandle. Without a child (never started, or already
+// reaped) returns false at once and waits for no other process.
 bool waitChild(ChildProcess* child, int timeoutMs, int* exitCode);
 
-// Ends the child at once; waitChild still has to reap it.
+// Ends the child at once, with kKilledExitCode; waitChild still has to reap
+// it. Does nothing without a child.
 void killChild(ChildProcess* child);
 
 // Frees what is left of the child record once it has been reaped.

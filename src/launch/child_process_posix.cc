@@ -122,6 +122,8 @@ void closePipe(intptr_t* pipe) {
 }
 
 bool waitChild(ChildProcess* child, int timeoutMs, int* exitCode) {
+  // waitpid(-1) would reap any child of ours.
+  if (child->process == kNoHandle) return false;
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {

@@ -173,15 +173,19 @@ void closePipe(intptr_t* pipe) {
 }
 
 bool waitChild(ChildProcess* child, int timeoutMs, int* exitCode) {
+  // kNoHandle is also the pseudo handle of our own process, which never ends.
+  if (child->process == kNoHandle) return false;
   if (WaitForSingleObject(asHandle(child->process), DWORD(timeoutMs)) != WAIT_OBJECT_0) return false;
   DWORD code = 0;
   GetExitCodeProcess(asHandle(child->process), &code);
   *exitCode = int(code);
+  CloseHandle(asHandle(child->process));
+  child->process = kNoHandle;
   return true;
 }
 
 void killChild(ChildProcess* child) {
-  if (child->process != kNoHandle) TerminateProcess(asHandle(child->process), 259);
+  if (child->process != kNoHandle) TerminateProcess(asHandle(child->process), UINT(kKilledExitCode));
 }
 
 void releaseChild(ChildProcess* child) {

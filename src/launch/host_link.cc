@@ -67,7 +67,9 @@ bool endHost(HostLink* link, int timeoutMs, int* exitCode) {
   closeHostInput(link);
   if (waitHost(link, timeoutMs, exitCode)) return true;
   killHost(link);
-  waitHost(link, 10000, exitCode);  // reap; the caller already knows it was killed
+  // Reap. A kill that has not taken effect by then (or no child at all)
+  // still gives the caller the code of a killed host.
+  if (!waitHost(link, 10000, exitCode)) *exitCode = kKilledExitCode;
   return false;
 }
 

@@ -66,7 +66,9 @@ bool waitHost(HostLink* link, int timeoutMs, int* exitCode);
 void killHost(HostLink* link);
 
 // Closes the input, waits up to timeoutMs for the host to end and kills it
-// after that. True when it ended by itself; *exitCode is its code either way.
+// after that. True when it ended by itself; *exitCode is its code either way
+// (kKilledExitCode for a host that was killed, also when it could not be
+// reaped within 10 seconds of the kill).
 bool endHost(HostLink* link, int timeoutMs, int* exitCode);
 
 // Once the host has ended (waitHost or endHost gave true, or it was killed

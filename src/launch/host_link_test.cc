@@ -21,3 +21,13 @@ TEST(LastLines, KeepsTheLatestLinesWithoutTheirEnds) {
     EXPECT_EQ(lastLines(c.text, c.count), c.want) << '"' << c.text << "\" " << c.count;
   }
 }
+
+TEST(HostLink, EndGivesACodeEvenWhenNoHostCanBeReaped) {
+  // Nothing to wait for, nothing the kill can end: the end still says how the
+  // host went, as killed.
+  HostLink link;
+  int code = 12345;
+  EXPECT_FALSE(endHost(&link, 0, &code));
+  EXPECT_EQ(code, kKilledExitCode);
+  releaseHost(&link);
+}

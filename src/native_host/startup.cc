@@ -65,12 +65,14 @@ auto call(void* const* symbols, Export which, Args... args) {
   return callCore(kExportNames[which], as<Fn>(symbols[which]), args...);
 }
 
-// Looks one export up; a missing one is named in the log and reported.
+// Looks one export up; a missing one is named in the log, with the system's
+// text on the next line, and reported.
 void* bindExport(const Library& library, const char* name) {
   std::string err;
   void* symbol = findSymbol(library, name, &err);
   if (symbol == nullptr) {
     logLine(name);
+    logLine("MISSING_EXPORT " + err);
     sendError("Export Libretro manquant");
   }
   return symbol;
@@ -149,6 +151,8 @@ int runNativeHost(int argc, char** argv) {
   std::string err;
   if (!loadLibrary(args[1], &library, &err)) {
     sendError("Impossible de charger le core Libretro");
+    // The status stays short; the log says why, for whoever reads it.
+    logLine("LOAD_LIBRARY_ERROR " + err);
     logLine("KESTO_STAGE=load-library");
     return 3;
   }

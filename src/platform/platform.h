@@ -39,8 +39,9 @@ void checkLeaksNow();
 // The program's arguments as UTF-8, the program name first. POSIX takes argv as
 // it is. Windows ignores argc/argv and splits GetCommandLineW with
 // CommandLineToArgvW. Returns false when the command line cannot be split.
-// badUtf16[i] is true when argument i held UTF-16 that has no UTF-8 form (a
-// lone surrogate); that argument is then converted with U+FFFD in its place.
+// badUtf16 (may be null) gets one mark per argument: badUtf16[i] is true when
+// argument i held UTF-16 that has no UTF-8 form (a lone surrogate); that
+// argument is then converted with U+FFFD in its place.
 bool commandLineArgs(int argc, char** argv, std::vector<std::string>* args,
                      std::vector<bool>* badUtf16);
 
@@ -128,15 +129,13 @@ void installCrashHandler(CrashReportFn report);
 // low 8 bits of the status).
 typedef void (*ExitReportFn)(uint32_t code);
 
-// From now on, until disarmExitReport, an exit through the C runtime's exit()
-// calls `report` first: on POSIX any such exit of the process (on_exit); on
-// Windows the calls to exit, _exit and ExitProcess that the library `lib`
-// imports (its import table is pointed at ours). Call once, from the main
-// thread, after `lib` is loaded and before the core's code runs.
+// From now on an exit through the C runtime's exit() calls `report` first:
+// on POSIX any such exit of the process (on_exit), so the program itself
+// ends with _Exit from then on; on Windows the calls to exit, _exit and
+// ExitProcess that the library `lib` imports (its import table is pointed at
+// ours). Call once, from the main thread, after `lib` is loaded and before
+// the core's code runs.
 void reportExitsOf(const Library& lib, ExitReportFn report);
-
-// The program itself is about to end: exits are no longer reported.
-void disarmExitReport();
 
 // ---- Shared libraries -------------------------------------------------------------
 
@@ -190,11 +189,15 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
 
 // Replaces the file at `path` with `size` bytes without ever leaving a partly
 // written file there: writes a temporary file in the same directory, flushes
-// it to the disk, then renames it over `path`. The temporary name is short and
-// unique (".<process id>-<counter>.tmp"), so a target whose name is at the
-// system's length limit can still be replaced. On failure removes the
-// temporary file, leaves any file at `path` untouched, and fills *err with
-// "open ", "write " or "close ", `path`, ": " and the system's text (a failed
-// flush counts as "write", a failed rename as "close"). A new file gets the
-// permission bits 0644 on POSIX.
+// it to the disk, then renames it over `path` and makes the rename durable
+// (POSIX flushes the directory; Windows renames with MOVEFILE_WRITE_THROUGH),
+// so the new file survives a power loss once this returns true. The
+// temporary name is short and unique (".<process id>-<counter>.tmp"), so a
+// target whose name is at the system's length limit can still be replaced.
+// On failure fills *err with "open ", "write " or "close ", `path`, ": " and
+// the system's text (a failed flush counts as "write", a failed rename as
+// "close"); up to the rename it removes the temporary file and leaves any
+// file at `path` untouched. A failed flush of the directory after the rename
+// (POSIX) is a "close" failure with the new file already in place. A new file
+// gets the permission bits 0644 on POSIX.
 bool replaceFile(const std::string& path, const void* data, size_t size, std::string* err);

@@ -62,7 +62,7 @@ void initProcess() {
 bool commandLineArgs(int argc, char** argv, std::vector<std::string>* args,
                      std::vector<bool>* badUtf16) {
   args->assign(argv, argv + argc);
-  badUtf16->assign(args->size(), false);
+  if (badUtf16) badUtf16->assign(args->size(), false);
   return true;
 }
 
@@ -293,8 +293,6 @@ void reportExitsOf(const Library&, ExitReportFn report) {
   on_exit(onProcessExit, nullptr);
 }
 
-void disarmExitReport() { gExitReportArmed = false; }
-
 // ---- Time -----------------------------------------------------------------------------
 
 int64_t monotonicNanos() {
@@ -410,6 +408,19 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
   return true;
 }
 
+// Flushes the directory (with its separator; empty for the current one) so that
+// a rename in it survives a power loss. Returns 0, or the errno of a failed flush.
+int flushDirectory(const std::string& directory) {
+  int dir = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A directory we may write in but not read cannot be opened for this: the
+  // rename stands, as durable as the system makes it on its own.
+  if (dir < 0) return 0;
+  int code = fsync(dir) == 0 ? 0 : errno;
+  close(dir);
+  // Some file systems cannot flush a directory at all (EINVAL): nothing more to do.
+  return code == EINVAL ? 0 : code;
+}
+
 bool replaceFile(const std::string& path, const void* data, size_t size, std::string* err) {
   static std::atomic<unsigned> counter{0};
   // The directory of `path`, with its separator; empty for a bare name.
@@ -446,5 +457,7 @@ bool replaceFile(const std::string& path, const void* data, size_t size, std::st
     unlink(temp.c_str());  // best effort: the error that matters is already known
     return fail(err, operation, path, code);
   }
+  // The new name is on the disk only once its directory is.
+  if (int flushCode = flushDirectory(directory)) return fail(err, "close", path, flushCode);
   return true;
 }

@@ -84,6 +84,10 @@ TEST(PosixProcess, CommandLineArgsTakesArgvAsItIs) {
   ASSERT_TRUE(commandLineArgs(4, argv, &args, &bad));
   EXPECT_EQ(args, (std::vector<std::string>{"host", "", "caf\xc3\xa9 dir", "\xff\xfe"}));
   EXPECT_EQ(bad, std::vector<bool>(4, false));
+  // A caller that has no use for the marks passes none.
+  args.clear();
+  ASSERT_TRUE(commandLineArgs(2, argv, &args, nullptr));
+  EXPECT_EQ(args, (std::vector<std::string>{"host", ""}));
 }
 
 TEST(PosixProcess, WriteToAClosedPipeFailsInsteadOfKillingTheProcess) {
@@ -271,6 +275,25 @@ TEST_F(PosixFiles, ReadWholeFileOutOfMemoryIsAReadFailure) {
   });
   EXPECT_EQ(status, 0);
 #endif
+}
+
+TEST_F(PosixFiles, ReplaceFileTakesABareNameInTheWorkingDirectory) {
+  // No directory in the path: the working directory is the one flushed after
+  // the rename. Restored afterwards.
+  int cwd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(cwd, 0);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  std::string err;
+  bool first = replaceFile("bare.srm", "old", 3, &err);
+  bool second = first && replaceFile("bare.srm", "new!", 4, &err);
+  EXPECT_EQ(fchdir(cwd), 0);
+  close(cwd);
+  EXPECT_TRUE(first && second) << err;
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(readWholeFile(dir + "/bare.srm", &back, &err)) << err;
+  EXPECT_EQ(std::string(back.begin(), back.end()), "new!");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(PosixFiles, CreateDirectoriesTakesAbsoluteAndRelativePaths) {

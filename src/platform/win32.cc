@@ -144,7 +144,7 @@ bool commandLineArgs(int, char**, std::vector<std::string>* args, std::vector<bo
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (!wide) return false;
   args->clear();
-  badUtf16->clear();
+  if (badUtf16) badUtf16->clear();
   for (int i = 0; i < count; ++i) {
     int length = static_cast<int>(wcslen(wide[i]));
     // The strict conversion refuses lone surrogates; the plain one below then
@@ -152,7 +152,7 @@ bool commandLineArgs(int, char**, std::vector<std::string>* args, std::vector<bo
     bool bad = length > 0 && WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[i], length,
                                                  nullptr, 0, nullptr, nullptr) == 0;
     args->push_back(toUtf8(wide[i], static_cast<size_t>(length)));
-    badUtf16->push_back(bad);
+    if (badUtf16) badUtf16->push_back(bad);
   }
   LocalFree(wide);
   return true;
@@ -517,8 +517,6 @@ void reportExitsOf(const Library& lib, ExitReportFn report) {
     }
   }
 }
-
-void disarmExitReport() { gExitReportArmed = false; }
 
 // ---- Time -----------------------------------------------------------------------------
 

@@ -80,7 +80,9 @@ TEST(CoreHostExit, MissingRequiredExport) {
 
 TEST(CoreHostExit, ContentRefused) {
   Sandbox box;
-  HostResult r = runHost(hostLaunch(box, "core_host", "load_result false"), "QUIT\n", kWaitMs);
+  // The core's own thread still runs when the host leaves.
+  HostResult r = runHost(hostLaunch(box, "core_host", "load_result false\nload_game linger 5000\n"),
+                         "QUIT\n", kWaitMs);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 4);
   EXPECT_EQ(r.stderrText, "");
@@ -89,10 +91,15 @@ TEST(CoreHostExit, ContentRefused) {
   EXPECT_EQ(states, (std::vector<std::string>{"stage", "stage", "core", "stage", "error"}));
   ASSERT_EQ(states.size(), 5u);
   EXPECT_EQ(statusTexts(r.packets)[4], "{\"message\":\"Le core a refusé le contenu DOS.\",\"state\":\"error\"}");
-  // The exit comes at once: no frame, no unload, no deinit.
-  std::vector<std::string> calls = entryPoints(recordLines(box));
-  ASSERT_FALSE(calls.empty());
-  EXPECT_TRUE(startsWith(calls.back(), "retro_load_game ")) << calls.back();
+  // The core is deinitialised, with no frame and no unload, and the host ends
+  // without running exit handlers beside the core's thread (recordLines fails
+  // the test on a destructors_under_thread line).
+  std::vector<std::string> lines = recordLines(box);
+  EXPECT_EQ(countPrefix(lines, "lingering "), 1u);
+  std::vector<std::string> calls = entryPoints(lines);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_TRUE(startsWith(calls[calls.size() - 2], "retro_load_game ")) << calls[calls.size() - 2];
+  EXPECT_EQ(calls.back(), "retro_deinit");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::vector<std::string> recordLines(const Sandbox& box) {
   std::vector<std::string> lines = readLines(box.record);
   for (const std::string& line : lines) {
     if (startsWith(line, "script_error") || startsWith(line, "wrong_thread") ||
-        startsWith(line, "reentered")) {
+        startsWith(line, "reentered") || startsWith(line, "destructors_under_thread")) {
       ADD_FAILURE() << "test core: " << line;
     }
   }
@@ -50,8 +50,4 @@ std::string jsonQuote(const std::string& s) {
     out += c;
   }
   return out + "\"";
-}
-
-bool endsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

@@ -34,5 +34,3 @@ size_t countPrefix(const std::vector<std::string>& lines, const std::string& pre
 
 // A text as a JSON string literal, for paths inside expected status texts.
 std::string jsonQuote(const std::string& s);
-
-bool endsWith(const std::string& s, const std::string& suffix);

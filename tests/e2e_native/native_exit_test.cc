@@ -10,6 +10,21 @@ std::string errorStatus(const std::string& message) {
   return "{\"state\":\"error\",\"message\":\"" + message + "\"}";
 }
 
+// Log lines equal `want`, where a wanted line that ends in ": " is a prefix
+// that the system's text follows.
+void expectLog(const std::vector<std::string>& got, const std::vector<std::string>& want,
+               const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what << ": " << ::testing::PrintToString(got);
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (endsWith(want[i], ": ")) {
+      EXPECT_TRUE(startsWith(got[i], want[i])) << what << ": " << got[i];
+      EXPECT_GT(got[i].size(), want[i].size()) << what << ": no system text in " << got[i];
+    } else {
+      EXPECT_EQ(got[i], want[i]) << what;
+    }
+  }
+}
+
 TEST(NativeExit, FiveArgumentsGiveCode2WithoutALogLine) {
   NativeBox box;
   HostLaunch launch = nativeLaunch(box, "");
@@ -33,9 +48,12 @@ TEST(NativeExit, UnloadableLibraryGivesCode3) {
   EXPECT_EQ(statusTexts(r.packets),
             (std::vector<std::string>{kStartupStage, kLoadLibraryStage,
                                       errorStatus("Impossible de charger le core Libretro")}));
-  EXPECT_EQ(logLines(r.stderrText), (std::vector<std::string>{kHostBuildLine, "startup",
-                                                               "load-library",
-                                                               "KESTO_STAGE=load-library"}));
+  // The loader's text, with the system's reason, goes to the log only.
+  expectLog(logLines(r.stderrText),
+            {kHostBuildLine, "startup", "load-library",
+             "LOAD_LIBRARY_ERROR Failed to load " + launch.args[0] + ": ",
+             "KESTO_STAGE=load-library"},
+            "missing library");
 }
 
 TEST(NativeExit, MissingExportsAreEachNamedAndGiveCode4) {
@@ -57,9 +75,10 @@ TEST(NativeExit, MissingExportsAreEachNamedAndGiveCode4) {
     for (const std::string& name : c.missing) {
       statuses.push_back(errorStatus("Export Libretro manquant"));
       log.push_back(name);
+      log.push_back("MISSING_EXPORT Failed to find " + name + " procedure in " + box.core + ": ");
     }
     EXPECT_EQ(statusTexts(r.packets), statuses) << c.core;
-    EXPECT_EQ(logLines(r.stderrText), log) << c.core;
+    expectLog(logLines(r.stderrText), log, c.core);
     // Nothing was called: not even the callbacks were handed over.
     EXPECT_TRUE(entryPoints(recordOf(box)).empty()) << c.core;
   }
@@ -67,7 +86,9 @@ TEST(NativeExit, MissingExportsAreEachNamedAndGiveCode4) {
 
 TEST(NativeExit, RefusedContentGivesCode5AfterDeinit) {
   NativeBox box;
-  HostResult r = runHost(nativeLaunch(box, "load_result 0\n"), "", kWaitMs);
+  // The core's own thread still runs when the host leaves (recordOf fails the
+  // test when exit handlers run beside it).
+  HostResult r = runHost(nativeLaunch(box, "load_result 0\nload_game linger 5000\n"), "", kWaitMs);
   EXPECT_EQ(r.exitCode, 5);
   std::vector<std::string> statuses = statusTexts(r.packets);
   ASSERT_GE(statuses.size(), 2u);

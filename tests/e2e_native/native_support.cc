@@ -61,7 +61,7 @@ std::vector<std::string> recordOf(const NativeBox& box) {
   std::vector<std::string> lines = readLines(box.record);
   for (const std::string& line : lines) {
     if (startsWith(line, "script_error") || startsWith(line, "wrong_thread") ||
-        startsWith(line, "reentered")) {
+        startsWith(line, "reentered") || startsWith(line, "destructors_under_thread")) {
       ADD_FAILURE() << "test core: " << line;
     }
   }

@@ -29,3 +29,4 @@ double meanPeriodMs(const std::vector<int64_t>& times, size_t first, size_t last
 std::string recordQuote(const std::string& s);
 
 bool startsWith(const std::string& s, const std::string& prefix);
+bool endsWith(const std::string& s, const std::string& suffix);

@@ -4,6 +4,9 @@
 # - `cmake --install` of the Linux build into a temporary prefix; a small
 #   program built against it with find_package(kesto_decoder) decodes what the
 #   installed core_host sends with the installed demo core, to a clean stop;
+# - the Linux .debs: kesto-host holds the hosts, the inspector, the demo core
+#   and the decoder and needs no SDL2; kesto-play holds the player and needs
+#   SDL2 and kesto-host of the same version;
 # - the Windows ZIP, unpacked into a folder whose name has a space and a
 #   non-ASCII letter: every binary carries the version resource, and
 #   kesto_inspect.exe from the ZIP runs core_host.exe with the demo core
@@ -11,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
-ensure_packages unzip binutils-mingw-w64-x86-64
+ensure_packages unzip binutils-mingw-w64-x86-64 dpkg-dev file
 prepare_wine
 # Wine maps non-ASCII file names only under a UTF-8 locale.
 export LC_ALL=C.UTF-8
@@ -44,6 +47,46 @@ counts=$({ sleep 1; echo QUIT; } | "$prefix/bin/core_host" "$prefix/lib/kesto-ho
 echo "$counts"
 [[ $counts =~ ^video\ [1-9][0-9]*\ audio\ [1-9][0-9]*\ status\ [0-9]+\ last\ .*\"state\":\"stopped\" ]] ||
   fail "the installed host's stream did not decode to frames, sound and a stop"
+
+echo "--- Linux .debs"
+if ! cpack --config "$linux/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack-deb.txt" 2>&1; then
+  cat "$work/cpack-deb.txt"
+  fail "cpack could not make the .debs"
+fi
+arch=$(dpkg --print-architecture)
+host_deb=$work/deb/kesto-host_${version}_$arch.deb
+play_deb=$work/deb/kesto-play_${version}_$arch.deb
+for deb in "$host_deb" "$play_deb"; do
+  [[ -f $deb ]] || fail "no $(basename "$deb"): $(ls "$work/deb")"
+done
+# Holds every path in `want` (one per line, as dpkg-deb lists them: ./usr/...)
+# and none in `unwanted`.
+check_contents() {
+  local deb=$1 want=$2 unwanted=$3 listed path
+  listed=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
+  while read -r path; do
+    grep -qxF "$path" <<<"$listed" || fail "$(basename "$deb") has no $path"
+  done <<<"$want"
+  while read -r path; do
+    ! grep -qxF "$path" <<<"$listed" || fail "$(basename "$deb") has $path"
+  done <<<"$unwanted"
+}
+check_contents "$host_deb" "./usr/bin/core_host
+./usr/bin/native_host
+./usr/bin/kesto_inspect
+./usr/lib/kesto-host/cores/kesto_demo_core.so
+./usr/include/kesto/packet_decoder.h
+./usr/share/doc/kesto-host/copyright" "./usr/bin/kesto_play"
+check_contents "$play_deb" "./usr/bin/kesto_play
+./usr/share/doc/kesto-play/copyright
+./usr/share/doc/kesto-play/changelog.gz" "./usr/bin/core_host"
+host_depends=$(dpkg-deb --field "$host_deb" Depends)
+play_depends=$(dpkg-deb --field "$play_deb" Depends)
+echo "kesto-host depends on: $host_depends"
+echo "kesto-play depends on: $play_depends"
+! grep -qi sdl <<<"$host_depends" || fail "kesto-host needs SDL2"
+grep -q 'libsdl2' <<<"$play_depends" || fail "kesto-play does not name SDL2"
+grep -qF "kesto-host (= $version)" <<<"$play_depends" || fail "kesto-play does not need kesto-host $version"
 
 echo "--- Windows ZIP"
 cpack --config "$windows/CPackConfig.cmake" -B "$work/zip" >/dev/null

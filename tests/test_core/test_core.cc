@@ -34,6 +34,9 @@ RetroInputStateFn inputStateFn = nullptr;
 std::vector<uint8_t> saveRam;
 std::vector<uint8_t> rtc;
 
+// Moves while a `linger` thread runs the core's code.
+std::atomic<uint64_t> lingerBeat{0};
+
 uint64_t runCount = 0;   // retro_run calls so far
 uint64_t gameFrame = 0;  // the emulated frame counter: saved and restored with states
 bool insideRun = false;
@@ -81,6 +84,23 @@ void enterExport(const std::string& line) {
 }
 
 std::string elapsed() { return "t=" + std::to_string(nowMicros() - startMicros); }
+
+// Runs with the process's exit handlers, beside its static destructors: a
+// host that leaves through exit() instead of ending the process at once. When
+// a lingering thread still beats, it runs the core's code while the process
+// tears down what that code may use. (Windows ends the other threads before a
+// library's exit handlers run, so there the beat has stopped.)
+void checkLingerAtExit() {
+  const uint64_t before = lingerBeat.load();
+  const int64_t end = nowMicros() + 200 * 1000;
+  while (nowMicros() < end) {
+    if (lingerBeat.load() != before) {
+      recordLine("destructors_under_thread");
+      return;
+    }
+    sleepMillis(1);
+  }
+}
 
 // A frame: `video W H [pitch P] [bpp 2|4] [fill V] [steady 1]`, `video null|hw W H [pitch P]`.
 void doVideo(const Action& a) {
@@ -321,12 +341,16 @@ void perform(const Action& a) {
     // entry point returns, as a core's threads may on their way out.
     // It has started before the entry point returns.
     static std::atomic<bool> started{false};
+    static bool watchingExit = false;
+    if (!watchingExit) {
+      watchingExit = true;
+      std::atexit(checkLingerAtExit);
+    }
     started = false;
     std::thread([ms] {
       const int64_t end = nowMicros() + int64_t(ms) * 1000;
       started = true;
-      while (nowMicros() < end) {
-      }
+      while (nowMicros() < end) lingerBeat.fetch_add(1, std::memory_order_relaxed);
     }).detach();
     while (!started) std::this_thread::yield();
     recordLine("lingering ms=" + std::to_string(ms));

@@ -52,8 +52,7 @@ long long readSource(Source* s, std::vector<uint8_t>* buffer) {
 int main(int argc, char** argv) {
   initProcess();
   std::vector<std::string> args;
-  std::vector<bool> badUtf16;
-  if (!commandLineArgs(argc, argv, &args, &badUtf16)) {
+  if (!commandLineArgs(argc, argv, &args, nullptr)) {
     std::fprintf(stderr, "kesto_inspect: cannot read the command line\n");
     return 2;
   }

@@ -1,6 +1,7 @@
 #include "common/packet_stream.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -10,6 +11,8 @@ enum : int { kIdle, kInPacket, kCrashReport };
 
 FileHandle gOut;
 StreamWriteFn gWrite = writeStream;
+// One packet at a time, whatever thread sends it.
+std::mutex gWriterLock;
 std::atomic<int> gHolder{kIdle};
 std::atomic<bool> gGivenUp{false};
 std::atomic<bool> gBroken{false};
@@ -25,9 +28,11 @@ void openPacketStream(FileHandle out, StreamWriteFn write) {
 }
 
 bool beginPacket() {
-  if (gGivenUp.load(std::memory_order_relaxed)) return false;
+  gWriterLock.lock();
   int idle = kIdle;
-  return gHolder.compare_exchange_strong(idle, kInPacket);
+  if (!gGivenUp.load() && gHolder.compare_exchange_strong(idle, kInPacket)) return true;
+  gWriterLock.unlock();
+  return false;
 }
 
 bool writePacketBytes(const void* data, size_t size) {
@@ -42,6 +47,7 @@ bool writePacketBytes(const void* data, size_t size) {
 void endPacket() {
   int inPacket = kInPacket;
   gHolder.compare_exchange_strong(inPacket, kIdle);
+  gWriterLock.unlock();
 }
 
 bool writeWholePacket(const void* data, size_t size) {

@@ -1,5 +1,7 @@
 // The process-wide state of native_host: one instance, `host`, shared by every
-// file of the program. Everything runs on one thread, so nothing is locked.
+// file of the program. It is used on the thread that runs the core, so
+// nothing here is locked; the packet stream, which a core's own threads may
+// write to as well (its sound), takes a lock of its own.
 #pragma once
 
 #include <cstddef>

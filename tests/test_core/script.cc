@@ -57,7 +57,7 @@ const std::map<std::string, Arity>& verbArity() {
       {"rawprint", {1, 1}},   {"eprint", {1, 1}},   {"sleep", {1, 1}},
       {"log", {2, 2}},        {"strings", {0, 0}},  {"poll", {0, 0}},
       {"crash", {1, 1}},      {"memory", {2, 4}},   {"leak", {1, 1}},
-      {"cpu", {0, 0}},        {"linger", {1, 1}},
+      {"cpu", {0, 0}},        {"linger", {1, 1}},   {"thread_batch", {1, 2}},
   };
   return verbs;
 }

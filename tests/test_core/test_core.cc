@@ -179,6 +179,53 @@ void doBatch(const Action& a) {
   recordLine("batch frames=" + std::to_string(frames) + " -> " + std::to_string(taken));
 }
 
+// `thread_batch start N` starts a thread of the core's own that hands
+// batches of N frames to the batch callback, back to back, as a core that
+// mixes its sound on its own thread does; `thread_batch stop` ends it and
+// records `thread_batch sent=K`. Between the two the host gets the thread's
+// sound while it handles what the frame thread does meanwhile (a frame).
+std::thread soundThread;
+std::atomic<bool> soundStop{false};
+std::atomic<bool> soundStarted{false};
+uint64_t soundSent = 0;     // by the thread's current run; read after the join
+uint64_t soundBatches = 0;  // by every run so far: frame i of batch k is (k & 0x7FFF, i & 0x7FFF)
+
+void stopSoundThread() {
+  if (!soundThread.joinable()) return;
+  soundStop = true;
+  soundThread.join();
+  recordLine("thread_batch sent=" + std::to_string(soundSent));
+}
+
+void doThreadBatch(const Action& a) {
+  if (a.args[0].text == "stop" && a.args.size() == 1) return stopSoundThread();
+  uint64_t frames = 0;
+  if (a.args[0].text != "start" || a.args.size() != 2 || !parseU64(a.args[1].text, &frames)) {
+    return scriptError(a.line, "thread_batch start N | thread_batch stop");
+  }
+  if (!audioSampleBatchFn) return recordLine("batch unavailable");
+  stopSoundThread();
+  RetroAudioSampleBatchFn fn = audioSampleBatchFn;
+  soundStop = false;
+  soundStarted = false;
+  soundSent = 0;
+  soundThread = std::thread([fn, frames] {
+    std::vector<int16_t> samples(size_t(frames) * 2 + 2);  // never empty
+    do {
+      uint64_t k = soundBatches++;
+      for (uint64_t i = 0; i < frames; ++i) {
+        samples[size_t(2 * i)] = int16_t(k & 0x7FFF);
+        samples[size_t(2 * i + 1)] = int16_t(i & 0x7FFF);
+      }
+      fn(samples.data(), size_t(frames));
+      ++soundSent;
+      soundStarted = true;
+    } while (!soundStop);
+  });
+  // The thread is sending before the entry point goes on.
+  while (!soundStarted) std::this_thread::yield();
+}
+
 void doInput(const Action& a) {
   uint64_t v[4];
   for (int i = 0; i < 4; ++i) {
@@ -267,6 +314,8 @@ void perform(const Action& a) {
     if (audioSampleFn) audioSampleFn(int16_t(l), int16_t(r));
   } else if (verb == "batch") {
     doBatch(a);
+  } else if (verb == "thread_batch") {
+    doThreadBatch(a);
   } else if (verb == "input") {
     doInput(a);
   } else if (verb == "print") {
@@ -389,6 +438,7 @@ KESTO_EXPORT void retro_init(void) {
 
 KESTO_EXPORT void retro_deinit(void) {
   enterExport("retro_deinit");
+  stopSoundThread();
   runActions(Moment::kDeinit);
 }
 
@@ -530,6 +580,7 @@ KESTO_EXPORT bool retro_load_game(const RetroGameInfo* game) {
 
 KESTO_EXPORT void retro_unload_game(void) {
   enterExport("retro_unload_game");
+  stopSoundThread();
   if (gameData) recordLine("game_data at unload fnv1a:" + fnv1a(gameData, gameSize));
   runActions(Moment::kUnloadGame);
 }

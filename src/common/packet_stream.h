@@ -25,7 +25,9 @@ void openPacketStream(FileHandle out, StreamWriteFn write = writeStream);
 bool beginPacket();
 
 // Writes the next piece of the packet begun. False when it was not written
-// in full; the stream is then given up for the rest of the run.
+// in full, or not at all because a crash report took the stream before the
+// packet's first byte; after a failed write the stream is given up for the
+// rest of the run.
 bool writePacketBytes(const void* data, size_t size);
 
 // Ends the packet begun, written in full or not, and lets the next writer in.
@@ -38,7 +40,8 @@ bool writeWholePacket(const void* data, size_t size);
 // the stream or died. Any thread may ask.
 bool packetStreamBroken();
 
-// For a crash handler: writes one whole packet unless a packet is under way
-// or the stream was given up, and keeps every later packet out. Takes no
-// lock. Async-signal-safe.
+// For a crash handler: writes one whole packet unless bytes of a packet are
+// on the stream (a packet begun but not written yet does not count) or the
+// stream was given up, and keeps every later byte out. Takes no lock.
+// Async-signal-safe.
 bool writeCrashPacket(const void* data, size_t size);

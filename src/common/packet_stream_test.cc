@@ -91,6 +91,18 @@ TEST(PacketStream, ACrashReportNeverLandsInsideAPacketAndEndsTheStream) {
   EXPECT_EQ(fake().bytes, "oneCRASH");
 }
 
+TEST(PacketStream, ACrashReportGoesFirstWhileNoByteOfThePacketIsOut) {
+  // A writer holds the stream, still preparing its packet (converting a
+  // frame) when the fault hits: the report goes out, the packet never.
+  openFake(0, WriteResult::kFailed);
+  ASSERT_TRUE(beginPacket());
+  EXPECT_TRUE(writeCrashPacket("CRASH", 5));
+  EXPECT_FALSE(writePacketBytes("late", 4));
+  endPacket();
+  EXPECT_FALSE(beginPacket());
+  EXPECT_EQ(fake().bytes, "CRASH");
+}
+
 TEST(PacketStream, ASecondWriterWaitsForThePacketUnderWay) {
   openFake(0, WriteResult::kFailed);
   ASSERT_TRUE(beginPacket());

@@ -82,20 +82,27 @@ void enterExport(const std::string& line) {
 
 std::string elapsed() { return "t=" + std::to_string(nowMicros() - startMicros); }
 
-// A frame: `video W H [pitch P] [bpp 2|4] [fill V] [steady 1]`, `video null|hw W H [pitch P]`.
+// A frame: `video W H [pitch P] [bpp 2|4] [fill V] [steady 1]`, `video null|hw|bad W H [pitch P]`.
 void doVideo(const Action& a) {
   if (!videoRefreshFn) return recordLine("video unavailable");
   uint64_t w = 0, h = 0;
-  if (a.args[0].text == "null" || a.args[0].text == "hw") {
+  const std::string& kind = a.args[0].text;
+  if (kind == "null" || kind == "hw" || kind == "bad") {
     // An optional pitch, so that a host ignoring the marker is not saved by
     // refusing pitch 0.
     uint64_t markerPitch = 0;
     bool withPitch = a.args.size() == 5 && a.args[3].text == "pitch" && parseU64(a.args[4].text, &markerPitch);
     if ((a.args.size() != 3 && !withPitch) || !parseU64(a.args[1].text, &w) ||
         !parseU64(a.args[2].text, &h)) {
-      return scriptError(a.line, "video null|hw W H [pitch P]");
+      return scriptError(a.line, "video null|hw|bad W H [pitch P]");
     }
-    const void* data = a.args[0].text == "null" ? nullptr : retroHwFrameMarker();
+    const void* data = kind == "null" ? nullptr : retroHwFrameMarker();
+    if (kind == "bad") {
+      // A core's broken frame pointer: nothing is ever mapped at 0x10.
+      data = reinterpret_cast<const void*>(uintptr_t{0x10});
+      if (!withPitch) markerPitch = w * 4;
+      recordLine("video bad at 0x10");
+    }
     videoRefreshFn(data, unsigned(w), unsigned(h), size_t(markerPitch));
     return;
   }

@@ -42,7 +42,8 @@ void startRecording(Effects* effects) {
   host.reader.lineLength = 0;
   host.reader.discarding = false;
   InputState& in = host.input;
-  in.pendingDx = in.pendingDy = in.pendingWheel = in.mouseButtons = in.pointerX = in.pointerY = 0;
+  in.pendingDx = in.pendingDy = in.pendingWheel = in.pointerX = in.pointerY = 0;
+  in.buttons = ButtonLatch{};
   in.mouseLineCount = 0;
   host.running = 1;
   host.write = onWrite;
@@ -55,7 +56,7 @@ void stopRecording(Effects* effects) {
   const InputState& in = host.input;
   effects->running = host.running;
   effects->dx = in.pendingDx, effects->dy = in.pendingDy, effects->wheel = in.pendingWheel;
-  effects->buttons = in.mouseButtons, effects->px = in.pointerX, effects->py = in.pointerY;
+  effects->buttons = static_cast<int32_t>(in.buttons.held), effects->px = in.pointerX, effects->py = in.pointerY;
   effects->mouseLines = in.mouseLineCount;
   recording = nullptr;
 }

@@ -1,16 +1,24 @@
 #include "common/packet_stream.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
-// Who holds the stream. Moves only from kIdle, by compare-and-swap, so a
-// crash report never lands inside a packet and no packet starts after it.
-enum : int { kIdle, kInPacket, kCrashReport };
+// Where the stream stands, for the crash handler, which may take no lock and
+// may run while a writer holds the stream. kBegun: a writer holds it but no
+// byte of its packet is out yet (it may still be converting a frame), so a
+// crash report can go first and the packet stays out. kWriting: bytes of a
+// packet are on the stream, and a report would land inside it. Every move is
+// a compare-and-swap, so the report and a packet's first write never both
+// win.
+enum : int { kIdle, kBegun, kWriting, kCrashReport };
 
 FileHandle gOut;
 StreamWriteFn gWrite = writeStream;
-std::atomic<int> gHolder{kIdle};
+// One packet at a time, whatever thread sends it.
+std::mutex gWriterLock;
+std::atomic<int> gState{kIdle};
 std::atomic<bool> gGivenUp{false};
 std::atomic<bool> gBroken{false};
 
@@ -19,19 +27,24 @@ std::atomic<bool> gBroken{false};
 void openPacketStream(FileHandle out, StreamWriteFn write) {
   gOut = out;
   gWrite = write;
-  gHolder.store(kIdle);
+  gState.store(kIdle);
   gGivenUp.store(false);
   gBroken.store(false);
 }
 
 bool beginPacket() {
-  if (gGivenUp.load(std::memory_order_relaxed)) return false;
+  gWriterLock.lock();
   int idle = kIdle;
-  return gHolder.compare_exchange_strong(idle, kInPacket);
+  if (!gGivenUp.load() && gState.compare_exchange_strong(idle, kBegun)) return true;
+  gWriterLock.unlock();
+  return false;
 }
 
 bool writePacketBytes(const void* data, size_t size) {
   if (gGivenUp.load(std::memory_order_relaxed)) return false;
+  int state = kBegun;
+  // The packet's first bytes: from here on a crash report would cut it.
+  if (!gState.compare_exchange_strong(state, kWriting) && state != kWriting) return false;
   WriteResult result = gWrite(gOut, data, size);
   if (result == WriteResult::kWritten) return true;
   if (result == WriteResult::kBrokenPipe) gBroken.store(true);
@@ -40,8 +53,11 @@ bool writePacketBytes(const void* data, size_t size) {
 }
 
 void endPacket() {
-  int inPacket = kInPacket;
-  gHolder.compare_exchange_strong(inPacket, kIdle);
+  // Back to idle, unless a crash report took the stream meanwhile.
+  int state = gState.load();
+  while ((state == kBegun || state == kWriting) && !gState.compare_exchange_weak(state, kIdle)) {
+  }
+  gWriterLock.unlock();
 }
 
 bool writeWholePacket(const void* data, size_t size) {
@@ -54,8 +70,10 @@ bool writeWholePacket(const void* data, size_t size) {
 bool packetStreamBroken() { return gBroken.load(); }
 
 bool writeCrashPacket(const void* data, size_t size) {
-  int idle = kIdle;
-  if (!gHolder.compare_exchange_strong(idle, kCrashReport)) return false;
+  int state = gState.load();
+  do {
+    if (state != kIdle && state != kBegun) return false;
+  } while (!gState.compare_exchange_weak(state, kCrashReport));
   if (gGivenUp.load()) return false;
   return gWrite(gOut, data, size) == WriteResult::kWritten;
 }

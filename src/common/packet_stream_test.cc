@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -87,6 +89,34 @@ TEST(PacketStream, ACrashReportNeverLandsInsideAPacketAndEndsTheStream) {
   EXPECT_FALSE(writeWholePacket("late", 4));
   EXPECT_FALSE(writeCrashPacket("again", 5));
   EXPECT_EQ(fake().bytes, "oneCRASH");
+}
+
+TEST(PacketStream, ACrashReportGoesFirstWhileNoByteOfThePacketIsOut) {
+  // A writer holds the stream, still preparing its packet (converting a
+  // frame) when the fault hits: the report goes out, the packet never.
+  openFake(0, WriteResult::kFailed);
+  ASSERT_TRUE(beginPacket());
+  EXPECT_TRUE(writeCrashPacket("CRASH", 5));
+  EXPECT_FALSE(writePacketBytes("late", 4));
+  endPacket();
+  EXPECT_FALSE(beginPacket());
+  EXPECT_EQ(fake().bytes, "CRASH");
+}
+
+TEST(PacketStream, ASecondWriterWaitsForThePacketUnderWay) {
+  openFake(0, WriteResult::kFailed);
+  ASSERT_TRUE(beginPacket());
+  ASSERT_TRUE(writePacketBytes("a", 1));
+  // Another thread (a core's sound thread) sends a packet meanwhile.
+  bool otherWritten = false;
+  std::thread other([&otherWritten] { otherWritten = twoPieces("b", "B"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // lets it arrive
+  EXPECT_TRUE(writePacketBytes("A", 1));
+  endPacket();
+  other.join();
+  // It went out after the packet under way, whole.
+  EXPECT_TRUE(otherWritten);
+  EXPECT_EQ(fake().bytes, "aAbB");
 }
 
 }  // namespace

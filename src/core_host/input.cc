@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "common/crash_report.h"
+#include "contracts/button_latch.h"
 #include "contracts/libretro.h"
 #include "core_host/host_state.h"
 
@@ -12,7 +13,7 @@ namespace {
 struct InputRecord {
   int16_t accumDX = 0, accumDY = 0, accumWheel = 0;
   int16_t polledDX = 0, polledDY = 0, polledWheel = 0;
-  uint32_t mouseButtons = 0;
+  ButtonLatch buttons;
   int16_t pointerX = 0, pointerY = 0;
   bool pointerInside = false;
 };
@@ -26,14 +27,15 @@ int16_t wrapAdd(int16_t a, int16_t b) {
 }
 
 int16_t mouseAnswer(unsigned id) {
+  const uint32_t buttons = buttonsSeen(input.buttons);
   switch (id) {
     case RETRO_DEVICE_ID_MOUSE_X: return input.polledDX;
     case RETRO_DEVICE_ID_MOUSE_Y: return input.polledDY;
-    case RETRO_DEVICE_ID_MOUSE_LEFT: return input.mouseButtons & 1;
-    case RETRO_DEVICE_ID_MOUSE_RIGHT: return (input.mouseButtons >> 1) & 1;
+    case RETRO_DEVICE_ID_MOUSE_LEFT: return buttons & 1;
+    case RETRO_DEVICE_ID_MOUSE_RIGHT: return (buttons >> 1) & 1;
     case RETRO_DEVICE_ID_MOUSE_WHEELUP: return input.polledWheel > 0;
     case RETRO_DEVICE_ID_MOUSE_WHEELDOWN: return input.polledWheel < 0;
-    case RETRO_DEVICE_ID_MOUSE_MIDDLE: return (input.mouseButtons >> 2) & 1;
+    case RETRO_DEVICE_ID_MOUSE_MIDDLE: return (buttons >> 2) & 1;
     default: return 0;
   }
 }
@@ -43,7 +45,8 @@ int16_t pointerAnswer(unsigned index, unsigned id) {
   switch (id) {
     case RETRO_DEVICE_ID_POINTER_X: return input.pointerX;
     case RETRO_DEVICE_ID_POINTER_Y: return input.pointerY;
-    case RETRO_DEVICE_ID_POINTER_PRESSED: return input.pointerInside && (input.mouseButtons & 1);
+    case RETRO_DEVICE_ID_POINTER_PRESSED:
+      return input.pointerInside && (buttonsSeen(input.buttons) & 1);
     case RETRO_DEVICE_ID_POINTER_COUNT: return input.pointerInside;
     case RETRO_DEVICE_ID_POINTER_IS_OFFSCREEN: return !input.pointerInside;
     default: return 0;
@@ -57,7 +60,7 @@ void applyMouse(const MouseArgs& mouse) {
   input.accumDX = wrapAdd(input.accumDX, mouse.dx);
   input.accumDY = wrapAdd(input.accumDY, mouse.dy);
   input.accumWheel = wrapAdd(input.accumWheel, mouse.wheel);
-  input.mouseButtons = mouse.buttons;
+  setButtons(&input.buttons, mouse.buttons);
   input.pointerX = mouse.px;
   input.pointerY = mouse.py;
   input.pointerInside = mouse.inside;
@@ -80,6 +83,7 @@ void inputPoll() {
   input.polledDY = input.accumDY;
   input.polledWheel = input.accumWheel;
   input.accumDX = input.accumDY = input.accumWheel = 0;
+  pollButtons(&input.buttons);
 }
 
 int16_t inputState(unsigned port, unsigned device, unsigned index, unsigned id) {

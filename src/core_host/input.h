@@ -7,14 +7,15 @@
 #include "contracts/command_grammar.h"
 
 // Frame thread, between frames: adds the motion (wrapping in 16 bits) and
-// replaces buttons, pointer position and the inside flag.
+// replaces buttons, pointer position and the inside flag. A button pressed
+// here stays down for the core's next poll even if released before it.
 void applyMouse(const MouseArgs& mouse);
 
 // Frame thread, between frames: records the key and passes the event to the
 // core's keyboard function when it registered one (outside the lock).
 void applyKey(const KeyArgs& key);
 
-// The libretro input callbacks. inputPoll latches the gathered motion for the
-// queries up to the next poll.
+// The libretro input callbacks. inputPoll latches the gathered motion and the
+// presses since the last poll for the queries up to the next poll.
 void inputPoll();
 int16_t inputState(unsigned port, unsigned device, unsigned index, unsigned id);

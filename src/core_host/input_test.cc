@@ -81,6 +81,22 @@ TEST(Input, ButtonsWheelAndPointer) {
   EXPECT_EQ(query(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_WHEELDOWN), 1);
 }
 
+TEST(Input, AClickBetweenTwoPollsIsSeenByOnePoll) {
+  applyMouse(mouse(0, 0, 0, 0, 10, 20, true));
+  settle();
+  // Pressed and released before the frame: each button, and the pointer.
+  applyMouse(mouse(0, 0, 7, 0, 10, 20, true));
+  applyMouse(mouse(0, 0, 0, 0, 10, 20, true));
+  const unsigned kPressed[][2] = {{RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_LEFT},
+                                  {RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_RIGHT},
+                                  {RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_MIDDLE},
+                                  {RETRO_DEVICE_POINTER, RETRO_DEVICE_ID_POINTER_PRESSED}};
+  inputPoll();
+  for (const auto& q : kPressed) EXPECT_EQ(query(q[0], q[1]), 1) << q[0] << "/" << q[1];
+  inputPoll();
+  for (const auto& q : kPressed) EXPECT_EQ(query(q[0], q[1]), 0) << q[0] << "/" << q[1];
+}
+
 TEST(Input, KeysAreTrackedAndForwardedToTheCore) {
   static int calls;
   static bool lastDown;

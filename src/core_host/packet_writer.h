@@ -1,5 +1,6 @@
-// The packet stream on standard output. Whole packets are written under one
-// lock, so two packets never interleave whatever thread sends them.
+// core_host's packets on the shared stream (common/packet_stream.h), which
+// writes one whole packet at a time, so two packets never interleave
+// whatever thread sends them.
 #pragma once
 
 #include <cstddef>

@@ -19,12 +19,11 @@ void applyMouseLine(const NativeCommand& mouse) {
   const int32_t* v = mouse.numbers;
   in.pendingDx = wrappingAdd(in.pendingDx, v[0]);
   in.pendingDy = wrappingAdd(in.pendingDy, v[1]);
-  in.mouseButtons = v[2];
+  setButtons(&in.buttons, static_cast<uint32_t>(v[2]));
   in.pendingWheel = wrappingAdd(in.pendingWheel, v[3]);
   in.pointerX = v[4];
   in.pointerY = v[5];
   in.pointerInside = v[6] != 0 ? 1 : 0;
-  in.pointerPressed = static_cast<uint8_t>(v[2] & 1);
   in.mouseLineCount += 1;
   if (mouseLineSampled(in.mouseLineCount)) {
     LogText line;

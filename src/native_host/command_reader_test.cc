@@ -119,16 +119,18 @@ TEST_F(CommandReader, AnUnfinishedLineCountsAtTheEndOfInput) {
 TEST_F(CommandReader, MouseLinesUpdateTheInputState) {
   struct Case {
     const char* line;
-    int32_t dx, dy, buttons, wheel, px, py;
-    uint8_t inside, pressed;
+    int32_t dx, dy;
+    uint32_t buttons;
+    int32_t wheel, px, py;
+    uint8_t inside;
   } cases[] = {
-      {"M 5 -3 1 0 100 200 1", 5, -3, 1, 0, 100, 200, 1, 1},
-      {"M 5", 5, 0, 0, 0, 0, 0, 0, 0},
-      {"M 1 x 2 3", 1, 0, 0, 0, 0, 0, 0, 0},
-      {"M  2   3 6 -1 -7 8 9 trailing", 2, 3, 6, -1, -7, 8, 1, 0},
-      {"M 0 0 3 0 0 0 0", 0, 0, 3, 0, 0, 0, 0, 1},
-      {"M\t5 5 5 5 5 5 5", 0, 0, 0, 0, 0, 0, 0, 0},  // not an M line
-      {"M 4294967297 -4294967297 0 0 0 0 0", 1, -1, 0, 0, 0, 0, 0, 0},  // 32-bit wrap
+      {"M 5 -3 1 0 100 200 1", 5, -3, 1, 0, 100, 200, 1},
+      {"M 5", 5, 0, 0, 0, 0, 0, 0},
+      {"M 1 x 2 3", 1, 0, 0, 0, 0, 0, 0},
+      {"M  2   3 6 -1 -7 8 9 trailing", 2, 3, 6, -1, -7, 8, 1},
+      {"M 0 0 -1 0 0 0 0", 0, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+      {"M\t5 5 5 5 5 5 5", 0, 0, 0, 0, 0, 0, 0},  // not an M line
+      {"M 4294967297 -4294967297 0 0 0 0 0", 1, -1, 0, 0, 0, 0, 0},  // 32-bit wrap
   };
   for (const Case& c : cases) {
     startTestHost();
@@ -136,12 +138,11 @@ TEST_F(CommandReader, MouseLinesUpdateTheInputState) {
     const InputState& in = host.input;
     EXPECT_EQ(in.pendingDx, c.dx) << c.line;
     EXPECT_EQ(in.pendingDy, c.dy) << c.line;
-    EXPECT_EQ(in.mouseButtons, c.buttons) << c.line;
+    EXPECT_EQ(in.buttons.held, c.buttons) << c.line;
     EXPECT_EQ(in.pendingWheel, c.wheel) << c.line;
     EXPECT_EQ(in.pointerX, c.px) << c.line;
     EXPECT_EQ(in.pointerY, c.py) << c.line;
     EXPECT_EQ(in.pointerInside, c.inside) << c.line;
-    EXPECT_EQ(in.pointerPressed, c.pressed) << c.line;
   }
 }
 
@@ -150,7 +151,7 @@ TEST_F(CommandReader, MotionAndWheelAccumulateButtonsAndPointerAreReplaced) {
   EXPECT_EQ(host.input.pendingDx, 3);
   EXPECT_EQ(host.input.pendingDy, 2);
   EXPECT_EQ(host.input.pendingWheel, 2);
-  EXPECT_EQ(host.input.mouseButtons, 0);
+  EXPECT_EQ(host.input.buttons.held, 0u);
   EXPECT_EQ(host.input.pointerX, 30);
   EXPECT_EQ(host.input.pointerInside, 0);
 }

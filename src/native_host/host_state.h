@@ -1,5 +1,7 @@
 // The process-wide state of native_host: one instance, `host`, shared by every
-// file of the program. Everything runs on one thread, so nothing is locked.
+// file of the program. It is used on the thread that runs the core, so
+// nothing here is locked; the packet stream, which a core's own threads may
+// write to as well (its sound), takes a lock of its own.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "common/packet_stream.h"
+#include "contracts/button_latch.h"
 #include "contracts/libretro.h"
 #include "platform/platform.h"
 #include "saves/save_memory.h"
@@ -33,11 +36,12 @@ struct InputState {
   int32_t pendingDx = 0;
   int32_t pendingDy = 0;
   int32_t pendingWheel = 0;
-  int32_t mouseButtons = 0;
+  // Bit 0 left (also the pointer's press), 1 right, 2 middle; a press stays
+  // down for the next poll even when released before it.
+  ButtonLatch buttons;
   int32_t pointerX = 0;
   int32_t pointerY = 0;
   uint8_t pointerInside = 0;
-  uint8_t pointerPressed = 0;
   uint32_t mouseLineCount = 0;
   uint8_t keyState[65536] = {};
   // Written by the input callbacks.

@@ -45,14 +45,15 @@ int16_t mouseState(unsigned id) {
     in.mouseQueried = true;
     logLine("INPUT_MODE physical-retromouse-active");
   }
+  const uint32_t buttons = buttonsSeen(in.buttons);
   switch (id) {
     case RETRO_DEVICE_ID_MOUSE_X: return low16(in.frameDx);
     case RETRO_DEVICE_ID_MOUSE_Y: return low16(in.frameDy);
-    case RETRO_DEVICE_ID_MOUSE_LEFT: return in.mouseButtons & 1;
-    case RETRO_DEVICE_ID_MOUSE_RIGHT: return (in.mouseButtons >> 1) & 1;
+    case RETRO_DEVICE_ID_MOUSE_LEFT: return buttons & 1;
+    case RETRO_DEVICE_ID_MOUSE_RIGHT: return (buttons >> 1) & 1;
     case RETRO_DEVICE_ID_MOUSE_WHEELUP: return in.frameWheel > 0 ? 1 : 0;
     case RETRO_DEVICE_ID_MOUSE_WHEELDOWN: return in.frameWheel < 0 ? 1 : 0;
-    case RETRO_DEVICE_ID_MOUSE_MIDDLE: return (in.mouseButtons >> 2) & 1;
+    case RETRO_DEVICE_ID_MOUSE_MIDDLE: return (buttons >> 2) & 1;
     default: return 0;
   }
 }
@@ -66,7 +67,8 @@ int16_t pointerState(unsigned index, unsigned id) {
   switch (id) {
     case RETRO_DEVICE_ID_POINTER_X: return low16(in.pointerX);
     case RETRO_DEVICE_ID_POINTER_Y: return low16(in.pointerY);
-    case RETRO_DEVICE_ID_POINTER_PRESSED: return in.pointerInside != 0 && in.pointerPressed != 0;
+    case RETRO_DEVICE_ID_POINTER_PRESSED:
+      return in.pointerInside != 0 && (buttonsSeen(in.buttons) & 1) != 0;
     case RETRO_DEVICE_ID_POINTER_COUNT: return in.pointerInside;
     case RETRO_DEVICE_ID_POINTER_IS_OFFSCREEN: return in.pointerInside == 0 ? 1 : 0;
     default: return analogFallback(RETRO_DEVICE_POINTER, index, id);
@@ -92,6 +94,7 @@ void onInputPoll() {
   in.pendingDx = 0;
   in.pendingDy = 0;
   in.pendingWheel = 0;
+  pollButtons(&in.buttons);
 }
 
 int16_t onInputState(unsigned port, unsigned device, unsigned index, unsigned id) {

@@ -1,5 +1,5 @@
-// The input callbacks: the poll fixes the motion of the M lines read so far,
-// the state callback answers from it. The first device the core reads picks
+// The input callbacks: the poll fixes the motion and the button presses of
+// the M lines read so far, the state callback answers from them. The first device the core reads picks
 // the input mode: the physical mouse, or for cores that never read the mouse
 // (ScummVM excepted) the analog fallback after nine polls; pointer queries
 // are answered alongside either.
@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // The input poll callback: runs the command reader, counts the poll and fixes
-// the pending motion for the queries that follow.
+// the pending motion, and the buttons pressed since the last poll (down even
+// if released since), for the queries that follow.
 void onInputPoll();
 
 // The input state callback. Only the low 8 bits of `device` count; `port` is

@@ -76,6 +76,20 @@ TEST_F(Input, PointerFollowsTheLastLine) {
   EXPECT_EQ(query(RETRO_DEVICE_POINTER, 4), 0);
 }
 
+TEST_F(Input, AClickBetweenTwoPollsIsSeenByOnePoll) {
+  // Pressed and released before the poll, as a tap comes in one frame: each
+  // button, and the pointer over the picture.
+  feed("M 0 0 7 0 10 20 1\nM 0 0 0 0 10 20 1\n");
+  const unsigned kPressed[][2] = {{RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_LEFT},
+                                  {RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_RIGHT},
+                                  {RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_MIDDLE},
+                                  {RETRO_DEVICE_POINTER, RETRO_DEVICE_ID_POINTER_PRESSED}};
+  onInputPoll();
+  for (const auto& q : kPressed) EXPECT_EQ(query(q[0], q[1]), 1) << q[0] << "/" << q[1];
+  onInputPoll();
+  for (const auto& q : kPressed) EXPECT_EQ(query(q[0], q[1]), 0) << q[0] << "/" << q[1];
+}
+
 TEST_F(Input, KeyboardAnswersTheKeyState) {
   feed("K 97 1 97 0\n");
   EXPECT_EQ(query(RETRO_DEVICE_KEYBOARD, 97), 1);

@@ -20,6 +20,8 @@ void onVideoRefresh(const void* data, unsigned width, unsigned height, size_t pi
   // Rows shorter than their pixels would read past the frame the core gave.
   if (pitch < width * sourcePixelBytes(format)) return;
   // A stream given up takes no more packets: no need to convert this one.
+  // Until the first block is written, no byte of the packet is out, so a
+  // fault on the core's pixels (a bad pointer or pitch) is still reported.
   if (!beginPacket()) return;
 
   uint8_t* staging = host.videoStaging;

@@ -1,6 +1,6 @@
 // core_host when things go wrong: a launcher that goes away, a last command
 // line without its LF, a core whose thread outlives retro_deinit, and a core
-// that dies of a fault.
+// that dies of a fault, also in the middle of converting its frame.
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
@@ -37,6 +37,17 @@ TEST(CoreHostFaults, ACoreThreadStillRunningAfterDeinitEndsCleanly) {
   ASSERT_FALSE(states.empty());
   EXPECT_EQ(states.back(), "stopped");
   EXPECT_EQ(countPrefix(recordLines(box), "lingering "), 1u);
+}
+
+// The core hands over a frame at a bad address: the fault hits while the
+// frame is converted, before its packet is written.
+TEST(CoreHostFaults, AFaultWhileAFrameIsConvertedIsReported) {
+  Sandbox box;
+  HostResult r =
+      runHost(hostLaunch(box, "core_host", "every video 8 8\nframe 3 video bad 64 48\n"), "", kWaitMs);
+  expectCrashReport(r, "read", "retro_run", "Le core a planté");
+  EXPECT_EQ(countPackets(r.packets, 1), 3u);  // the frames before it
+  EXPECT_EQ(countPrefix(recordLines(box), "video bad "), 1u);
 }
 
 TEST(CoreHostFaults, ACrashIsReportedThenTheProcessDiesOfIt) {

@@ -1,6 +1,7 @@
 // native_host when things go wrong: a launcher that goes away, a last command
 // line without its LF, a RESET read inside the core's frame, a core whose
-// thread outlives retro_deinit, and a core that dies of a fault.
+// thread outlives retro_deinit, and a core that dies of a fault, also in the
+// middle of converting its frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +67,17 @@ TEST(NativeFaults, ResetReadInsideAFrameWaitsUntilTheFrameEnds) {
   // recordOf fails the test on a "reentered retro_reset" line.
   std::vector<std::string> calls = entryPoints(recordOf(box));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "retro_reset"), 3);
+}
+
+// The core hands over a frame at a bad address: the fault hits while the
+// frame is converted, before any byte of its packet is out, so the report
+// still has a clean stream to go on.
+TEST(NativeFaults, AFaultWhileAFrameIsConvertedIsReported) {
+  NativeBox box;
+  HostResult r = runHost(nativeLaunch(box, "every video 8 8\nframe 3 video bad 64 48\n"), "", kWaitMs);
+  expectCrashReport(r, "read", "retro_run", "Le core a plante");
+  EXPECT_EQ(countPackets(r.packets, 1), 3u);  // the frames before it
+  EXPECT_EQ(withPrefix(recordOf(box), "video bad ").size(), 1u);
 }
 
 TEST(NativeFaults, ACrashIsReportedThenTheProcessDiesOfIt) {

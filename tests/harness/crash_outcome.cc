@@ -17,6 +17,7 @@ struct Known {
 #ifdef _WIN32
 const Known kKnown[] = {
     {"write", "EXCEPTION_ACCESS_VIOLATION", EXCEPTION_ACCESS_VIOLATION},
+    {"read", "EXCEPTION_ACCESS_VIOLATION", EXCEPTION_ACCESS_VIOLATION},
     {"illegal", "EXCEPTION_ILLEGAL_INSTRUCTION", EXCEPTION_ILLEGAL_INSTRUCTION},
     {"divide", "EXCEPTION_INT_DIVIDE_BY_ZERO", EXCEPTION_INT_DIVIDE_BY_ZERO},
     {"abort", "SIGABRT", 3},  // the C runtime's abort() exits with 3
@@ -26,6 +27,7 @@ int exitCodeOf(uint64_t code) { return int(uint32_t(code)); }
 #else
 const Known kKnown[] = {
     {"write", "SIGSEGV", SIGSEGV},
+    {"read", "SIGSEGV", SIGSEGV},
     {"illegal", "SIGILL", SIGILL},
     {"divide", "SIGFPE", SIGFPE},
     {"abort", "SIGABRT", SIGABRT},

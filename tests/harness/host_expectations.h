@@ -19,7 +19,8 @@ inline void expectCleanExit(const HostResult& r) {
   EXPECT_EQ(r.streamError, "");
 }
 
-// The host died of the test core's `crash KIND` while the core entry point
+// The host died of the test core's `crash KIND` (or "read": of reading the
+// test core's `video bad` frame) while the core entry point
 // `entry` ran: its last packet is the one "crashed" message, with `message`
 // for the player, the stream before it is clean, and the process ended as the
 // system ends such a death.
@@ -40,9 +41,10 @@ inline void expectCrashReport(const HostResult& r, const std::string& kind,
   ASSERT_EQ(text.rfind(key, 0), 0u) << text;
   size_t end = text.find('"', key.size());
   ASSERT_NE(end, std::string::npos) << text;
-  // Where the store went for "write"; none for an abort; else the instruction's.
+  // Where the store or read went for "write" and "read"; none for an abort;
+  // else the instruction's.
   std::string address = text.substr(key.size(), end - key.size());
-  if (kind == "write") {
+  if (kind == "write" || kind == "read") {
     EXPECT_EQ(address, "0x10");
   } else if (kind == "abort") {
     EXPECT_EQ(address, "0x0");

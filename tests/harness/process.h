@@ -7,7 +7,8 @@
 
 #include "launch/child_process.h"
 
-// How the system ends a process that the test core's `crash KIND` kills: the
+// How the system ends a process that the test core's `crash KIND` kills, or
+// "read" for a read of address 0x10 (the test core's `video bad`): the
 // fault's name, the number a host reports as its "code", and what waitChild
 // gives as exit code. False for an unknown kind.
 struct CrashOutcome {

@@ -2,9 +2,10 @@
 // real pipes on the paint program of dos_programs.cc. core_host, in one run:
 // start-up and the core's identity, frames of the mode's size no faster than
 // the core's rate, keys and the mouse reaching the program, sound at the
-// announced rate and in step with the frames, a save state bringing the
-// earlier picture back, a switch to 640 x 480 that the frame rate follows, a
-// reset and a clean quit. native_host: start-up, frames and quit.
+// announced rate and in step with the frames, a click shorter than a frame
+// seen all the same, a save state bringing the earlier picture back, a switch
+// to 640 x 480 that the frame rate follows, a reset and a clean quit.
+// native_host: start-up, frames, a short click and quit.
 //
 // The core libraries are found in KESTO_DOS_CORE_DIR (environment, else the
 // directory set at build time) and must have the expected SHA-256; otherwise
@@ -130,6 +131,9 @@ double toneFrequency(const std::vector<int16_t>& samples, double rate) {
 
 // ---- The run ----------------------------------------------------------------------
 
+// A left click of 0 ms: press and release written together.
+constexpr char kShortClick[] = "M 0 0 1 0 0 0 1\nM 0 0 0 0 0 0 1\n";
+
 // Packet indices of the moments the checks after the run look at.
 struct Marks {
   size_t modeSwitch = 0;  // the av message announcing 59.94
@@ -170,6 +174,12 @@ void drivePaint(HostProcess* host, const std::string& statePath, Marks* marks) {
   if (!waitFor("yellow pointer", from, picture(kGreen, kYellow, x, 100))) return;
   from = send("M 0 0 0 0 0 0 1\n");
   if (!waitFor("white pointer", from, picture(kGreen, kWhite, x, 100))) return;
+  // A click shorter than a frame, its press and release in one write: the
+  // program still sees the button down, for a frame at least.
+  size_t yellow = 0;
+  from = send(kShortClick);
+  if (!waitFor("yellow pointer after a 0 ms click", from, picture(kGreen, kYellow, x, 100), &yellow)) return;
+  if (!waitFor("white pointer after the 0 ms click", yellow, picture(kGreen, kWhite, x, 100))) return;
 
   // A state saved on green, a red background, then the load: green again.
   from = send("STATE_SAVE " + statePath + "\n");
@@ -264,7 +274,7 @@ TEST(DosCore, CoreHostRunsThePaintProgram) {
 }
 
 // native_host answers the core's options with values meant for another core;
-// the program still starts and runs.
+// the program still starts, runs and sees a short click.
 TEST(DosCore, NativeHostRunsThePaintProgram) {
   if (!dosCore().problem.empty()) GTEST_SKIP() << dosCore().problem;
   DosBox box;
@@ -273,7 +283,17 @@ TEST(DosCore, NativeHostRunsThePaintProgram) {
   ASSERT_NE(host, nullptr) << err;
   bool running = waitForStatus(host, "running", kStartMs);
   if (running) {
-    EXPECT_GE(waitForPacket(host, 0, picture(kBlue, kWhite, 160, 100), kStepMs), 0) << "no first picture";
+    long long first = waitForPacket(host, 0, picture(kBlue, kWhite, 160, 100), kStepMs);
+    EXPECT_GE(first, 0) << "no first picture";
+    // A 0 ms click turns the pointer yellow for a frame at least.
+    size_t from = packetsSoFar(host);
+    EXPECT_TRUE(sendInput(host, kShortClick, kStepMs));
+    long long yellow = waitForPacket(host, from, picture(kBlue, kYellow, 160, 100), kStepMs);
+    EXPECT_GE(yellow, 0) << "no yellow pointer after a 0 ms click";
+    if (yellow >= 0) {
+      EXPECT_GE(waitForPacket(host, size_t(yellow), picture(kBlue, kWhite, 160, 100), kStepMs), 0)
+          << "no white pointer after the 0 ms click";
+    }
     pause(1000);
   }
   EXPECT_TRUE(sendInput(host, "QUIT\n", kStepMs));

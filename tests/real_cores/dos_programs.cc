@@ -64,11 +64,16 @@ std::string dosPaintProgram(std::string* err) {
   asmBytes(&a, {0xB8, 0x03, 0x00, 0xCD, 0x33});  // MOV AX,3; INT 33h: CX = x, DX = y, BX = buttons
   asmBytes(&a, {0x89, 0x0E, lo(kPointerX), hi(kPointerX)});    // MOV [x],CX
   asmBytes(&a, {0x89, 0x16, lo(kPointerY), hi(kPointerY)});    // MOV [y],DX
-  asmBytes(&a, {0xB0, 0x0F, 0xF6, 0xC3, 0x01});  // MOV AL,15; TEST BL,1: left button?
+  asmBytes(&a, {0x83, 0xE3, 0x01, 0x89, 0xDE});  // AND BX,1; MOV SI,BX: left button held
+  // The driver counts presses: a click that came and went since the last
+  // retrace shows as well.
+  asmBytes(&a, {0xB8, 0x05, 0x00, 0x31, 0xDB, 0xCD, 0x33});  // MOV AX,5; XOR BX,BX; INT 33h: BX = presses
+  asmBytes(&a, {0x09, 0xDE, 0xB0, 0x0F});        // OR SI,BX; MOV AL,15: held or pressed?
   asmRel8(&a, 0x74, "released");                 // JZ
   asmBytes(&a, {0xB0, 0x0E});                    // MOV AL,14
   asmLabel(&a, "released");
-  asmBytes(&a, {0x89, 0xCB, 0x89, 0xD1});        // MOV BX,CX; MOV CX,DX
+  asmBytes(&a, {0x8B, 0x1E, lo(kPointerX), hi(kPointerX)});    // MOV BX,[x]
+  asmBytes(&a, {0x8B, 0x0E, lo(kPointerY), hi(kPointerY)});    // MOV CX,[y]
   asmRel16(&a, 0xE8, "square");
   asmRel16(&a, 0xE9, "main");
 

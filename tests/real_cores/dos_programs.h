@@ -7,7 +7,9 @@
 // - resets the mouse driver, limits the pointer to 0..319 x 0..199 and puts
 //   it at (160, 100); once per vertical retrace it draws the pointer as an
 //   8 x 8 square with its top left corner at the mouse position: colour 15
-//   (white), or 14 (yellow) while the left button is down;
+//   (white), or 14 (yellow) while the left button is down and at the first
+//   retrace after each press (from the driver's press count), so a click
+//   released before that retrace shows too;
 // - turns the PC speaker on with a 440 Hz square wave (PIT channel 2);
 // - reads keys through the BIOS (int 16h): 'm' switches to mode 12h
 //   (640 x 480, 16 colours), where it changes one byte of video memory at

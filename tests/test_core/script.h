@@ -30,7 +30,7 @@ struct Action {
   Moment moment = Moment::kEvery;
   uint64_t frame = 0;  // kFrame only
   std::string verb;    // env, video, sample, batch, input, print, rawprint, eprint, sleep, log,
-                       // strings, poll, crash, memory, leak
+                       // strings, poll, crash, memory, leak, cpu, linger, thread_batch
   std::vector<Token> args;
   int line = 0;
 };

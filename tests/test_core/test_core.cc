@@ -102,20 +102,27 @@ void checkLingerAtExit() {
   }
 }
 
-// A frame: `video W H [pitch P] [bpp 2|4] [fill V] [steady 1]`, `video null|hw W H [pitch P]`.
+// A frame: `video W H [pitch P] [bpp 2|4] [fill V] [steady 1]`, `video null|hw|bad W H [pitch P]`.
 void doVideo(const Action& a) {
   if (!videoRefreshFn) return recordLine("video unavailable");
   uint64_t w = 0, h = 0;
-  if (a.args[0].text == "null" || a.args[0].text == "hw") {
+  const std::string& kind = a.args[0].text;
+  if (kind == "null" || kind == "hw" || kind == "bad") {
     // An optional pitch, so that a host ignoring the marker is not saved by
     // refusing pitch 0.
     uint64_t markerPitch = 0;
     bool withPitch = a.args.size() == 5 && a.args[3].text == "pitch" && parseU64(a.args[4].text, &markerPitch);
     if ((a.args.size() != 3 && !withPitch) || !parseU64(a.args[1].text, &w) ||
         !parseU64(a.args[2].text, &h)) {
-      return scriptError(a.line, "video null|hw W H [pitch P]");
+      return scriptError(a.line, "video null|hw|bad W H [pitch P]");
     }
-    const void* data = a.args[0].text == "null" ? nullptr : retroHwFrameMarker();
+    const void* data = kind == "null" ? nullptr : retroHwFrameMarker();
+    if (kind == "bad") {
+      // A core's broken frame pointer: nothing is ever mapped at 0x10.
+      data = reinterpret_cast<const void*>(uintptr_t{0x10});
+      if (!withPitch) markerPitch = w * 4;
+      recordLine("video bad at 0x10");
+    }
     videoRefreshFn(data, unsigned(w), unsigned(h), size_t(markerPitch));
     return;
   }
@@ -197,6 +204,53 @@ void doBatch(const Action& a) {
   const int16_t* data = null ? nullptr : samples.empty() ? noSamples : samples.data();
   size_t taken = audioSampleBatchFn(data, size_t(frames));
   recordLine("batch frames=" + std::to_string(frames) + " -> " + std::to_string(taken));
+}
+
+// `thread_batch start N` starts a thread of the core's own that hands
+// batches of N frames to the batch callback, back to back, as a core that
+// mixes its sound on its own thread does; `thread_batch stop` ends it and
+// records `thread_batch sent=K`. Between the two the host gets the thread's
+// sound while it handles what the frame thread does meanwhile (a frame).
+std::thread soundThread;
+std::atomic<bool> soundStop{false};
+std::atomic<bool> soundStarted{false};
+uint64_t soundSent = 0;     // by the thread's current run; read after the join
+uint64_t soundBatches = 0;  // by every run so far: frame i of batch k is (k & 0x7FFF, i & 0x7FFF)
+
+void stopSoundThread() {
+  if (!soundThread.joinable()) return;
+  soundStop = true;
+  soundThread.join();
+  recordLine("thread_batch sent=" + std::to_string(soundSent));
+}
+
+void doThreadBatch(const Action& a) {
+  if (a.args[0].text == "stop" && a.args.size() == 1) return stopSoundThread();
+  uint64_t frames = 0;
+  if (a.args[0].text != "start" || a.args.size() != 2 || !parseU64(a.args[1].text, &frames)) {
+    return scriptError(a.line, "thread_batch start N | thread_batch stop");
+  }
+  if (!audioSampleBatchFn) return recordLine("batch unavailable");
+  stopSoundThread();
+  RetroAudioSampleBatchFn fn = audioSampleBatchFn;
+  soundStop = false;
+  soundStarted = false;
+  soundSent = 0;
+  soundThread = std::thread([fn, frames] {
+    std::vector<int16_t> samples(size_t(frames) * 2 + 2);  // never empty
+    do {
+      uint64_t k = soundBatches++;
+      for (uint64_t i = 0; i < frames; ++i) {
+        samples[size_t(2 * i)] = int16_t(k & 0x7FFF);
+        samples[size_t(2 * i + 1)] = int16_t(i & 0x7FFF);
+      }
+      fn(samples.data(), size_t(frames));
+      ++soundSent;
+      soundStarted = true;
+    } while (!soundStop);
+  });
+  // The thread is sending before the entry point goes on.
+  while (!soundStarted) std::this_thread::yield();
 }
 
 void doInput(const Action& a) {
@@ -287,6 +341,8 @@ void perform(const Action& a) {
     if (audioSampleFn) audioSampleFn(int16_t(l), int16_t(r));
   } else if (verb == "batch") {
     doBatch(a);
+  } else if (verb == "thread_batch") {
+    doThreadBatch(a);
   } else if (verb == "input") {
     doInput(a);
   } else if (verb == "print") {
@@ -419,6 +475,7 @@ KESTO_EXPORT void retro_init(void) {
 
 KESTO_EXPORT void retro_deinit(void) {
   enterExport("retro_deinit");
+  stopSoundThread();
   runActions(Moment::kDeinit);
 }
 
@@ -560,6 +617,7 @@ KESTO_EXPORT bool retro_load_game(const RetroGameInfo* game) {
 
 KESTO_EXPORT void retro_unload_game(void) {
   enterExport("retro_unload_game");
+  stopSoundThread();
   if (gameData) recordLine("game_data at unload fnv1a:" + fnv1a(gameData, gameSize));
   runActions(Moment::kUnloadGame);
 }

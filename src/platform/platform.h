@@ -90,7 +90,8 @@ long long bytesWaiting(FileHandle h);
 // file gives what it holds. A handle that cannot be looked at without reading
 // (a console; under Wine, a pipe of the Unix side) is read by a thread of the
 // platform layer, started at the first call for it, that hands the bytes over.
-// For one handle and one thread at a time.
+// For one handle and one thread at a time; such a handle must stay open for
+// the rest of the process.
 long long readWithoutWaiting(FileHandle h, void* buffer, size_t capacity);
 
 // Asks for a larger pipe buffer when `h` is a pipe (Linux F_SETPIPE_SZ); does

@@ -197,7 +197,9 @@ TEST(Win32Streams, ReadWithoutWaitingReadsADeviceOnAThreadToItsEnd) {
     if (got == 0) Sleep(10);
   }
   EXPECT_EQ(got, -1);
-  CloseHandle(nul);  // the thread has ended with the input
+  // Left open: the platform layer keeps it as the one handle its thread
+  // read, for the rest of the process, and a new handle with the same value
+  // would be taken for it.
 }
 
 TEST_F(Win32Files, Utf8PathsReachTheSystemAsUtf16) {

@@ -43,7 +43,9 @@ void runFrameLoop() {
     runCommandReader();
     // A QUIT read before the first frame still lets that frame run: the
     // ScummVM core (2.7.0) crashes when its game is unloaded before it ran.
-    if (!stillRunning() && !(first && !packetStreamBroken())) break;
+    // A launcher that is gone gets no frame.
+    bool quitBeforeFirstFrame = first && !packetStreamBroken();
+    if (!stillRunning() && !quitBeforeFirstFrame) break;
     callCore("retro_run", host.core.run);
     applyPendingReset();
     checkSaveMemory(&host.saveMemory, monotonicNanos());

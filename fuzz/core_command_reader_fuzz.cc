@@ -11,6 +11,8 @@
 #include "core_host/command_reader.h"
 #include "fuzz_support.h"
 
+using namespace core_host;
+
 namespace {
 
 std::vector<std::string> splitInOnePiece(std::string_view stream) {

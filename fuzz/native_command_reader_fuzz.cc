@@ -10,6 +10,8 @@
 #include "native_host/command_reader.h"
 #include "native_host/host_state.h"
 
+using namespace native_host;
+
 namespace {
 
 // What the reader did, as the core and the launcher would see it.

@@ -13,6 +13,8 @@
 #include "core_host/options.h"
 #include "fuzz_support.h"
 
+using namespace core_host;
+
 namespace {
 
 constexpr size_t kKeyLimit = 512;

@@ -6,6 +6,8 @@
 #include "core_host/media.h"
 #include "core_host/packet_writer.h"
 
+namespace core_host {
+
 namespace {
 
 constexpr size_t kMaxBatchFrames = 1000000;
@@ -34,3 +36,5 @@ size_t audioSampleBatch(const int16_t* data, size_t frames) {
   if (data != nullptr && frames >= 1 && frames <= kMaxBatchFrames) sendAudio(data, frames);
   return frames;
 }
+
+}  // namespace core_host

@@ -4,6 +4,8 @@
 #include <deque>
 #include <mutex>
 
+namespace core_host {
+
 namespace {
 std::mutex gQueueLock;
 std::condition_variable gRoom;
@@ -26,3 +28,5 @@ void takeCommands(std::vector<Command>* out) {
   }
   gRoom.notify_all();
 }
+
+}  // namespace core_host

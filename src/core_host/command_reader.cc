@@ -5,6 +5,8 @@
 #include "contracts/command_grammar.h"
 #include "core_host/command_queue.h"
 
+namespace core_host {
+
 namespace {
 
 void emit(std::string* line, const LineSink& sink) {
@@ -58,3 +60,5 @@ void enqueueCommands(FileHandle in) {
   }
   finishLines(&splitter, sink);
 }
+
+}  // namespace core_host

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace core_host {
+
 namespace {
 
 std::vector<std::string> split(const std::vector<std::string>& chunks) {
@@ -44,3 +46,5 @@ TEST(LineSplitter, DropsAnOverlongLineAndReadsOn) {
   // An overlong last line without LF is dropped too.
   EXPECT_TRUE(split({tooLong + "zz"}).empty());
 }
+
+}  // namespace core_host

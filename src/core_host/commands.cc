@@ -5,6 +5,8 @@
 #include "core_host/input.h"
 #include "core_host/save_state.h"
 
+namespace core_host {
+
 void processCommand(const Command& command) {
   switch (command.kind) {
     case CommandKind::kQuit:
@@ -31,3 +33,5 @@ void processCommand(const Command& command) {
       break;
   }
 }
+
+}  // namespace core_host

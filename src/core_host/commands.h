@@ -3,7 +3,11 @@
 
 #include "contracts/command_grammar.h"
 
+namespace core_host {
+
 // Converts the record's fields and carries it out: key and mouse feed the
 // input state, save and load the save states, quit sets the quit flag and
 // reset calls the core's retro_reset when it has one.
 void processCommand(const Command& command);
+
+}  // namespace core_host

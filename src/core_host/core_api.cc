@@ -1,5 +1,7 @@
 #include "core_host/core_api.h"
 
+namespace core_host {
+
 namespace {
 
 // Looks one export up. A missing optional export is left null.
@@ -44,3 +46,5 @@ bool bindCoreApi(const Library& lib, CoreApi* api, std::string* missing) {
 bool hasSaveStates(const CoreApi& api) {
   return api.retro_serialize_size && api.retro_serialize && api.retro_unserialize;
 }
+
+}  // namespace core_host

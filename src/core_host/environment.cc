@@ -12,6 +12,8 @@
 #include "core_host/options.h"
 #include "core_host/status.h"
 
+namespace core_host {
+
 namespace {
 
 template <typename T>
@@ -163,3 +165,5 @@ bool environment(unsigned rawCmd, void* data) {
       return false;
   }
 }
+
+}  // namespace core_host

@@ -10,6 +10,8 @@
 #include "core_host/host_state.h"
 #include "platform/platform.h"
 
+namespace core_host {
+
 bool framePeriodFor(double fps, int64_t* nanos) {
   double quotient = 1e9 / fps;
   // Range check before the conversion: NaN, infinities and huge quotients
@@ -54,3 +56,5 @@ void runFrameLoop() {
     if (paceFrame(&deadline, monotonicNanos(), gHost.framePeriod) > 0) sleepUntil(deadline);
   }
 }
+
+}  // namespace core_host

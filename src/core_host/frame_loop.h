@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace core_host {
+
 constexpr int64_t kDefaultFrameNanos = 16666666;
 
 // The frame period for a frame rate: 1e9 / fps truncated. False (and *nanos
@@ -23,3 +25,5 @@ int64_t paceFrame(int64_t* deadline, int64_t now, int64_t duration);
 // may change between frames. After each frame the game's save memory gets its
 // (usually empty) check.
 void runFrameLoop();
+
+}  // namespace core_host

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace core_host {
+
 TEST(FrameDuration, KeepsPeriodsBetweenFiveAndHundredMilliseconds) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -52,3 +54,5 @@ TEST(PaceFrame, CatchesUpFourLateFramesButRestartsAfterALongerStall) {
   EXPECT_EQ(deadline, 1000);
   EXPECT_EQ(paceFrame(&deadline, 1001, 10), 9);
 }
+
+}  // namespace core_host

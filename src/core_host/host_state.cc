@@ -1,5 +1,7 @@
 #include "core_host/host_state.h"
 
+namespace core_host {
+
 HostState gHost;
 
 std::string readCString(const char* text, size_t limit) {
@@ -8,3 +10,5 @@ std::string readCString(const char* text, size_t limit) {
   while (length < limit && text[length] != '\0') ++length;
   return std::string(text, length);
 }
+
+}  // namespace core_host

@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 #include "saves/save_memory.h"
 
+namespace core_host {
+
 // The core's exports; optional ones may be null.
 struct CoreApi {
   void (*retro_set_environment)(RetroEnvironmentFn) = nullptr;
@@ -72,3 +74,5 @@ extern HostState gHost;
 // Reads a NUL-terminated text from the core's memory, at most `limit` bytes;
 // a null pointer gives the empty text.
 std::string readCString(const char* text, size_t limit);
+
+}  // namespace core_host

@@ -8,6 +8,8 @@
 #include "contracts/libretro.h"
 #include "core_host/host_state.h"
 
+namespace core_host {
+
 namespace {
 
 struct InputRecord {
@@ -102,3 +104,5 @@ int16_t inputState(unsigned port, unsigned device, unsigned index, unsigned id) 
       return 0;  // joypad, analog and the rest are never fed
   }
 }
+
+}  // namespace core_host

@@ -6,6 +6,8 @@
 
 #include "contracts/command_grammar.h"
 
+namespace core_host {
+
 // Frame thread, between frames: adds the motion (wrapping in 16 bits) and
 // replaces buttons, pointer position and the inside flag. A button pressed
 // here stays down for the core's next poll even if released before it.
@@ -19,3 +21,5 @@ void applyKey(const KeyArgs& key);
 // presses since the last poll for the queries up to the next poll.
 void inputPoll();
 int16_t inputState(unsigned port, unsigned device, unsigned index, unsigned id);
+
+}  // namespace core_host

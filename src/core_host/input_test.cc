@@ -5,6 +5,8 @@
 #include "contracts/libretro.h"
 #include "core_host/host_state.h"
 
+namespace core_host {
+
 // The input record is process-wide; each test starts by polling twice so no
 // motion is left over.
 
@@ -26,7 +28,7 @@ int16_t query(unsigned device, unsigned id, unsigned index = 0, unsigned port = 
 
 }  // namespace
 
-TEST(Input, MotionIsLatchedPerPollAndWraps) {
+TEST(CoreHostInput, MotionIsLatchedPerPollAndWraps) {
   settle();
   applyMouse(mouse(5, -3, 0, 0));
   applyMouse(mouse(5, 0, 0, 0));
@@ -44,7 +46,7 @@ TEST(Input, MotionIsLatchedPerPollAndWraps) {
   EXPECT_EQ(query(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_X), -25536);
 }
 
-TEST(Input, ButtonsWheelAndPointer) {
+TEST(CoreHostInput, ButtonsWheelAndPointer) {
   settle();
   applyMouse(mouse(0, 0, 5, 3, 100, -7, true));
   inputPoll();
@@ -81,7 +83,7 @@ TEST(Input, ButtonsWheelAndPointer) {
   EXPECT_EQ(query(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_WHEELDOWN), 1);
 }
 
-TEST(Input, AClickBetweenTwoPollsIsSeenByOnePoll) {
+TEST(CoreHostInput, AClickBetweenTwoPollsIsSeenByOnePoll) {
   applyMouse(mouse(0, 0, 0, 0, 10, 20, true));
   settle();
   // Pressed and released before the frame: each button, and the pointer.
@@ -97,7 +99,7 @@ TEST(Input, AClickBetweenTwoPollsIsSeenByOnePoll) {
   for (const auto& q : kPressed) EXPECT_EQ(query(q[0], q[1]), 0) << q[0] << "/" << q[1];
 }
 
-TEST(Input, KeysAreTrackedAndForwardedToTheCore) {
+TEST(CoreHostInput, KeysAreTrackedAndForwardedToTheCore) {
   static int calls;
   static bool lastDown;
   static unsigned lastCode;
@@ -126,3 +128,5 @@ TEST(Input, KeysAreTrackedAndForwardedToTheCore) {
   EXPECT_EQ(query(RETRO_DEVICE_KEYBOARD, 66), 0);
   gHost.keyboardCallback = nullptr;
 }
+
+}  // namespace core_host

@@ -13,6 +13,8 @@
 
 #include "platform/platform.h"
 
+namespace core_host {
+
 namespace {
 
 constexpr std::string_view kCutMarker = "...";
@@ -162,3 +164,5 @@ void flushCoreLog(int timeoutMs) {
     return w->queue.count == 0 && w->queue.dropped == 0 && !w->writing;
   });
 }
+
+}  // namespace core_host

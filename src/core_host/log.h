@@ -10,6 +10,8 @@
 
 #include "contracts/libretro.h"
 
+namespace core_host {
+
 // A formatted message is cut to this many bytes; the level prefix comes on top.
 constexpr size_t kLogMessageBytes = 1024;
 // Room for one line as queued: prefix, message, cut marker.
@@ -56,3 +58,5 @@ RetroLogPrintfFn coreLogFunction();
 // Waits up to timeoutMs for every queued line to be written. For the frame
 // thread before the process ends; returns at once when nothing was logged.
 void flushCoreLog(int timeoutMs);
+
+}  // namespace core_host

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace core_host {
+
 namespace {
 
 std::string format(int level, const char* text, ...) {
@@ -16,7 +18,7 @@ std::string format(int level, const char* text, ...) {
   return std::string(out, length);
 }
 
-TEST(LogLine, FormatsOneLineWithItsLevel) {
+TEST(CoreHostLogLine, FormatsOneLineWithItsLevel) {
   EXPECT_EQ(format(RETRO_LOG_INFO, "loaded %s in %d ms\n", "GAME.EXE", 42),
             "[INFO] loaded GAME.EXE in 42 ms");
   struct Case {
@@ -42,7 +44,7 @@ TEST(LogLine, FormatsOneLineWithItsLevel) {
   }
 }
 
-TEST(LogLine, CutsLongMessagesAtACharacterBoundary) {
+TEST(CoreHostLogLine, CutsLongMessagesAtACharacterBoundary) {
   const std::string full(kLogMessageBytes, 'x');
   EXPECT_EQ(format(1, "%s", full.c_str()), "[INFO] " + full);
   EXPECT_EQ(format(1, "%s", (full + "yz").c_str()), "[INFO] " + full + "...");
@@ -62,7 +64,7 @@ bool push(LogQueue* queue, const std::string& text) {
   return pushLogLine(queue, text.data(), text.size());
 }
 
-TEST(LogQueue, KeepsOrderAndDropsWhenFull) {
+TEST(CoreHostLogQueue, KeepsOrderAndDropsWhenFull) {
   auto queue = std::make_unique<LogQueue>();
   EXPECT_EQ(pop(queue.get()), "");
   for (size_t i = 0; i < kLogQueueLines; ++i) EXPECT_TRUE(push(queue.get(), std::to_string(i)));
@@ -74,7 +76,7 @@ TEST(LogQueue, KeepsOrderAndDropsWhenFull) {
   EXPECT_EQ(pop(queue.get()), "");
 }
 
-TEST(LogQueue, ReportsDropsWhereTheyHappened) {
+TEST(CoreHostLogQueue, ReportsDropsWhereTheyHappened) {
   auto queue = std::make_unique<LogQueue>();
   for (size_t i = 0; i < kLogQueueLines; ++i) push(queue.get(), "early");
   EXPECT_FALSE(push(queue.get(), "lost"));
@@ -88,10 +90,12 @@ TEST(LogQueue, ReportsDropsWhereTheyHappened) {
   EXPECT_EQ(pop(queue.get()), "");
 }
 
-TEST(LogQueue, CutsAnOverlongLine) {
+TEST(CoreHostLogQueue, CutsAnOverlongLine) {
   auto queue = std::make_unique<LogQueue>();
   push(queue.get(), std::string(kLogLineBytes + 10, 'x'));
   EXPECT_EQ(pop(queue.get()), std::string(kLogLineBytes, 'x') + "\n");
 }
 
 }  // namespace
+
+}  // namespace core_host

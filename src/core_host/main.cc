@@ -12,6 +12,8 @@
 #include "core_host/startup.h"
 #include "platform/platform.h"
 
+namespace core_host {
+
 namespace {
 constexpr char kUsage[] = "usage: host core content system save assets playlist\n";
 constexpr size_t kPipeBufferBytes = 1 << 20;
@@ -20,8 +22,8 @@ constexpr size_t kPipeBufferBytes = 1 << 20;
 constexpr int kLogFlushMs = 300;
 }  // namespace
 
-int main(int argc, char** argv) {
-  initProcess();
+// Runs the whole program; gives its exit code.
+int runCoreHost(int argc, char** argv) {
   std::vector<std::string> args;
   // An argument with a lone surrogate (Windows) runs with U+FFFD in its place:
   // the loader or the core then reports the path it cannot find.
@@ -44,6 +46,14 @@ int main(int argc, char** argv) {
     shutDownCore();
   }
   flushCoreLog(kLogFlushMs);
+  return code;
+}
+
+}  // namespace core_host
+
+int main(int argc, char** argv) {
+  initProcess();
+  int code = core_host::runCoreHost(argc, argv);
   // The reader thread may still sit in a read, and a core's own thread may
   // still run after retro_deinit (or after a refused content): leave without
   // running static destructors under their feet, the texts handed to the core

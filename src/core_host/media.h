@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace core_host {
+
 // The libretro video refresh callback: converts the frame to RGBA into the
 // packet that also serves as the kept last frame; a null frame resends that.
 void videoRefresh(const void* data, unsigned width, unsigned height, size_t pitch);
@@ -11,3 +13,5 @@ void videoRefresh(const void* data, unsigned width, unsigned height, size_t pitc
 // The libretro audio callbacks: one packet per call.
 void audioSample(int16_t left, int16_t right);
 size_t audioSampleBatch(const int16_t* data, size_t frames);
+
+}  // namespace core_host

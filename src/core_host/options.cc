@@ -10,6 +10,8 @@
 #include "contracts/command_grammar.h"
 #include "core_host/host_state.h"
 
+namespace core_host {
+
 namespace {
 
 constexpr size_t kMaxDefinitions = 512;
@@ -135,3 +137,5 @@ void clearOptions() {
   optionCStrings.clear();
   optionCopies.clear();
 }
+
+}  // namespace core_host

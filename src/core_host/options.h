@@ -6,6 +6,8 @@
 
 #include "contracts/libretro.h"
 
+namespace core_host {
+
 // Sets a key's value and its C-string copy. Copies handed out earlier stay
 // readable until the process ends; equal values share one copy.
 void setOptionValue(const std::string& key, const std::string& value);
@@ -25,3 +27,5 @@ bool setVariable(const RetroVariable* variable);
 // Forgets every option and frees every copy, for tests and fuzzing that run
 // many stores in one process. Pointers handed out before are dangling after.
 void clearOptions();
+
+}  // namespace core_host

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace core_host {
+
 // The store is process-wide: every test uses keys of its own.
 
 namespace {
@@ -159,3 +161,5 @@ TEST(GetVariable, AnswersNullAndFalseForUnknownKeys) {
   EXPECT_EQ(variable.value, nullptr);
   EXPECT_FALSE(getVariable(nullptr));
 }
+
+}  // namespace core_host

@@ -2,6 +2,8 @@
 
 #include "common/packet_stream.h"
 
+namespace core_host {
+
 void initPacketWriter(FileHandle out) { openPacketStream(out); }
 
 void writePacket(PacketKind kind, const void* payload, size_t length) {
@@ -16,3 +18,5 @@ void writeFramedPacket(PacketKind kind, uint8_t* packet, size_t payloadLength) {
   encodePacketHeader(packet, kind, payloadLength);
   writeWholePacket(packet, kPacketHeaderSize + payloadLength);
 }
+
+}  // namespace core_host

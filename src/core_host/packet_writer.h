@@ -9,6 +9,8 @@
 #include "contracts/packet.h"
 #include "platform/platform.h"
 
+namespace core_host {
+
 // Sets where packets go (the private duplicate of the original standard
 // output). Call once before the first packet.
 void initPacketWriter(FileHandle out);
@@ -22,3 +24,5 @@ void writePacket(PacketKind kind, const void* payload, size_t length);
 // followed by `payloadLength` payload bytes. Fills the header and hands the
 // whole packet to the system at once.
 void writeFramedPacket(PacketKind kind, uint8_t* packet, size_t payloadLength);
+
+}  // namespace core_host

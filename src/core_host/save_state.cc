@@ -10,6 +10,8 @@
 #include "core_host/status.h"
 #include "platform/platform.h"
 
+namespace core_host {
+
 namespace {
 
 constexpr size_t kMaxStateSize = 0x40000000;  // 1 GiB
@@ -54,3 +56,5 @@ void loadState(const std::string& path) {
     return loadError(path, kTextUnserializeFailed);
   status(stateLoadedStatus(path, data.size()));
 }
+
+}  // namespace core_host

@@ -15,6 +15,8 @@
 #include "core_host/status.h"
 #include "platform/platform.h"
 
+namespace core_host {
+
 namespace {
 
 constexpr size_t kIdentityLimit = 512;
@@ -132,3 +134,5 @@ void shutDownCore() {
   // The library stays mapped until the process ends: a core thread may still
   // be on its way out of the core's code after retro_deinit returns.
 }
+
+}  // namespace core_host

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace core_host {
+
 // Loads, binds, initialises the core and loads the content, announcing each
 // stage. args holds the program name and at least six paths. Returns 0 when
 // the core is ready to run, else the exit code (3, 4 or 31; for 31 the
@@ -15,3 +17,5 @@ int startCore(const std::vector<std::string>& args);
 // content and deinitialises the core. The library stays mapped until the
 // process ends.
 void shutDownCore();
+
+}  // namespace core_host

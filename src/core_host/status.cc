@@ -4,8 +4,12 @@
 
 #include "core_host/packet_writer.h"
 
+namespace core_host {
+
 void status(const StatusFields& fields) {
   std::string text;
   if (!encodeStatusJson(fields, &text)) text.clear();
   writePacket(PacketKind::kStatus, text.data(), text.size());
 }
+
+}  // namespace core_host

@@ -7,6 +7,8 @@
 #include "core_host/media.h"
 #include "core_host/packet_writer.h"
 
+namespace core_host {
+
 namespace {
 
 constexpr size_t kMaxPitch = 0x100000;
@@ -44,3 +46,5 @@ void videoRefresh(const void* data, unsigned width, unsigned height, size_t pitc
                payload + kDimsSize);
   sendLastFrame();
 }
+
+}  // namespace core_host

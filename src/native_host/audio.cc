@@ -4,6 +4,8 @@
 #include "contracts/packet.h"
 #include "native_host/host_state.h"
 
+namespace native_host {
+
 namespace {
 
 constexpr size_t kMaxFramesPerPacket = 65536;
@@ -45,3 +47,5 @@ void flushGatheredSamples() {
     host.sampleCount = 0;
   }
 }
+
+}  // namespace native_host

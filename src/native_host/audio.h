@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace native_host {
+
 // Sends one audio packet of min(frames, 65536) interleaved stereo frames
 // straight from `samples`. Nothing for a null pointer or 0 frames.
 void writeAudioPacket(const int16_t* samples, size_t frames);
@@ -19,3 +21,5 @@ size_t onAudioSampleBatch(const int16_t* data, size_t frames);
 // Sends the gathered single samples, if any, and empties the buffer. Called
 // once after the frame loop.
 void flushGatheredSamples();
+
+}  // namespace native_host

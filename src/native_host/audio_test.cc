@@ -9,6 +9,8 @@
 #include "contracts/packet.h"
 #include "native_host/test_streams.h"
 
+namespace native_host {
+
 namespace {
 
 struct AudioPacket {
@@ -36,12 +38,12 @@ std::vector<AudioPacket> audioPackets() {
   return packets;
 }
 
-class Audio : public testing::Test {
+class NativeAudio : public testing::Test {
  protected:
   void SetUp() override { startTestHost(); }
 };
 
-TEST_F(Audio, SingleSamplesGoOutEvery512FramesInCallOrder) {
+TEST_F(NativeAudio, SingleSamplesGoOutEvery512FramesInCallOrder) {
   for (int i = 0; i < 511; ++i) onAudioSample(static_cast<int16_t>(i), static_cast<int16_t>(-i));
   EXPECT_TRUE(testStreams().packets.empty());
   onAudioSample(511, -511);  // the 512th
@@ -56,7 +58,7 @@ TEST_F(Audio, SingleSamplesGoOutEvery512FramesInCallOrder) {
   EXPECT_EQ(audioPackets().size(), 1u);
 }
 
-TEST_F(Audio, TheRestGoesOutAtTheFinalFlush) {
+TEST_F(NativeAudio, TheRestGoesOutAtTheFinalFlush) {
   for (int i = 0; i < 1023; ++i) onAudioSample(static_cast<int16_t>(i), 0);
   EXPECT_EQ(audioPackets().size(), 1u);
   flushGatheredSamples();
@@ -68,7 +70,7 @@ TEST_F(Audio, TheRestGoesOutAtTheFinalFlush) {
   EXPECT_EQ(packets[1].samples[1020], 1022);
 }
 
-TEST_F(Audio, BatchesGoOutWholeUpTo65536Frames) {
+TEST_F(NativeAudio, BatchesGoOutWholeUpTo65536Frames) {
   std::vector<int16_t> batch(70000 * 2);
   for (size_t i = 0; i < batch.size(); ++i) batch[i] = static_cast<int16_t>(i);
   EXPECT_EQ(onAudioSampleBatch(batch.data(), 70000), 70000u);
@@ -85,7 +87,7 @@ TEST_F(Audio, BatchesGoOutWholeUpTo65536Frames) {
   EXPECT_EQ(packets[2].samples, std::vector<int16_t>(batch.begin(), batch.begin() + 6));
 }
 
-TEST_F(Audio, BatchesOvertakeGatheredSamples) {
+TEST_F(NativeAudio, BatchesOvertakeGatheredSamples) {
   onAudioSample(1, 2);
   int16_t batch[] = {7, 8};
   onAudioSampleBatch(batch, 1);
@@ -96,7 +98,7 @@ TEST_F(Audio, BatchesOvertakeGatheredSamples) {
   EXPECT_EQ(packets[1].samples, (std::vector<int16_t>{1, 2}));
 }
 
-TEST_F(Audio, RateIsRoundedHalfUp) {
+TEST_F(NativeAudio, RateIsRoundedHalfUp) {
   struct Case {
     double rate;
     uint32_t field;
@@ -112,3 +114,5 @@ TEST_F(Audio, RateIsRoundedHalfUp) {
 }
 
 }  // namespace
+
+}  // namespace native_host

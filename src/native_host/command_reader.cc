@@ -5,6 +5,8 @@
 #include "common/crash_report.h"
 #include "native_host/host_state.h"
 
+namespace native_host {
+
 namespace {
 
 constexpr uint32_t kLineCapacity = kLineBufferSize - 1;  // a line with its LF
@@ -173,3 +175,5 @@ void runCommandReader() {
     if (static_cast<size_t>(got) < room) return;  // all that was waiting is taken
   }
 }
+
+}  // namespace native_host

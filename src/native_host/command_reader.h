@@ -10,6 +10,8 @@
 #include "contracts/native_command.h"
 #include "native_host/log.h"
 
+namespace native_host {
+
 // One run: reads the bytes waiting in the pipe and handles every complete
 // line among them. Reads nothing when commandIn is not a pipe, is closed or
 // holds nothing. At the end of input a last line without LF counts as a line;
@@ -39,3 +41,5 @@ bool mouseLineSampled(uint32_t count);
 // "INPUT_LINE count=... dx=... dy=... buttons=... wheel=... px=... py=... inside=..."
 // with the line's own numbers.
 void buildInputLine(LogText* line, uint32_t count, const NativeCommand& mouse);
+
+}  // namespace native_host

@@ -8,6 +8,8 @@
 #include "common/crash_report.h"
 #include "native_host/test_streams.h"
 
+namespace native_host {
+
 namespace {
 
 struct KeyCall {
@@ -32,7 +34,7 @@ int& resets() {
 }
 void countReset() { resets() += 1; }
 
-class CommandReader : public testing::Test {
+class NativeCommandReader : public testing::Test {
  protected:
   void SetUp() override {
     startTestHost();
@@ -44,7 +46,7 @@ class CommandReader : public testing::Test {
   static void feed(const std::string& bytes) { takeCommandBytes(bytes.data(), bytes.size()); }
 };
 
-TEST_F(CommandReader, OnlyTheExactQuitLineQuits) {
+TEST_F(NativeCommandReader, OnlyTheExactQuitLineQuits) {
   for (const char* line : {"QUIT \n", " QUIT\n", "quit\n", "QUIT\r\r\n", "QUITX\n", "\n", "\r\n",
                            "STATE_SAVE a.state\n"}) {
     feed(line);
@@ -54,7 +56,7 @@ TEST_F(CommandReader, OnlyTheExactQuitLineQuits) {
   EXPECT_EQ(host.running, 0);
 }
 
-TEST_F(CommandReader, LinesSplitAcrossReadsAreHandledOnceWhenComplete) {
+TEST_F(NativeCommandReader, LinesSplitAcrossReadsAreHandledOnceWhenComplete) {
   feed("M 3 ");
   feed("4 0 0");
   EXPECT_EQ(host.input.pendingDx, 0);
@@ -68,7 +70,7 @@ TEST_F(CommandReader, LinesSplitAcrossReadsAreHandledOnceWhenComplete) {
   EXPECT_EQ(host.input.mouseLineCount, 2u);
 }
 
-TEST_F(CommandReader, EveryLineOfAReadIsAppliedEvenAfterQuit) {
+TEST_F(NativeCommandReader, EveryLineOfAReadIsAppliedEvenAfterQuit) {
   feed("RESET\nQUIT\nK 13 1 13 0\n");
   EXPECT_EQ(resets(), 1);
   EXPECT_EQ(host.running, 0);
@@ -76,7 +78,7 @@ TEST_F(CommandReader, EveryLineOfAReadIsAppliedEvenAfterQuit) {
   EXPECT_EQ(keyCalls(), (std::vector<KeyCall>{{true, 13, 13, 0}}));
 }
 
-TEST_F(CommandReader, ResetReadInsideTheCoreWaitsUntilItReturns) {
+TEST_F(NativeCommandReader, ResetReadInsideTheCoreWaitsUntilItReturns) {
   {
     // As from the input poll, inside retro_run: the core must not be reset
     // from inside its own frame.
@@ -94,7 +96,7 @@ TEST_F(CommandReader, ResetReadInsideTheCoreWaitsUntilItReturns) {
   EXPECT_EQ(resets(), 2);
 }
 
-TEST_F(CommandReader, AnUnfinishedLineCountsAtTheEndOfInput) {
+TEST_F(NativeCommandReader, AnUnfinishedLineCountsAtTheEndOfInput) {
   struct Case {
     std::string bytes;
     int running;
@@ -116,7 +118,7 @@ TEST_F(CommandReader, AnUnfinishedLineCountsAtTheEndOfInput) {
   }
 }
 
-TEST_F(CommandReader, MouseLinesUpdateTheInputState) {
+TEST_F(NativeCommandReader, MouseLinesUpdateTheInputState) {
   struct Case {
     const char* line;
     int32_t dx, dy;
@@ -146,7 +148,7 @@ TEST_F(CommandReader, MouseLinesUpdateTheInputState) {
   }
 }
 
-TEST_F(CommandReader, MotionAndWheelAccumulateButtonsAndPointerAreReplaced) {
+TEST_F(NativeCommandReader, MotionAndWheelAccumulateButtonsAndPointerAreReplaced) {
   feed("M 5 1 3 1 10 20 1\nM -2 1 0 1 30 40 0\n");
   EXPECT_EQ(host.input.pendingDx, 3);
   EXPECT_EQ(host.input.pendingDy, 2);
@@ -156,7 +158,7 @@ TEST_F(CommandReader, MotionAndWheelAccumulateButtonsAndPointerAreReplaced) {
   EXPECT_EQ(host.input.pointerInside, 0);
 }
 
-TEST_F(CommandReader, KeyLinesSetTheStateAndAlwaysCallTheCore) {
+TEST_F(NativeCommandReader, KeyLinesSetTheStateAndAlwaysCallTheCore) {
   feed("K 13 1 13 0\nK 70000 1 0 0\nK 65 yes 97 0\nK 65536 1 0 65537\nK 13 0 0 0\n");
   EXPECT_EQ(host.input.keyState[13], 0);
   EXPECT_EQ(host.input.keyState[65], 0);
@@ -173,7 +175,7 @@ TEST_F(CommandReader, KeyLinesSetTheStateAndAlwaysCallTheCore) {
   EXPECT_EQ(host.input.keyState[65535], 1);
 }
 
-TEST_F(CommandReader, SampledMouseLinesAreLogged) {
+TEST_F(NativeCommandReader, SampledMouseLinesAreLogged) {
   std::string expected;
   for (uint32_t n = 1; n <= 2000; ++n) {
     feed("M 1 -2 3 -4 5 -6 7\n");
@@ -190,13 +192,13 @@ TEST_F(CommandReader, SampledMouseLinesAreLogged) {
   EXPECT_EQ(sampled, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 30, 120, 1000, 2000, 3000}));
 }
 
-TEST_F(CommandReader, LoggedButtonsAreUnsigned) {
+TEST_F(NativeCommandReader, LoggedButtonsAreUnsigned) {
   feed("M 0 0 -1 0 0 0 0\n");
   EXPECT_EQ(testStreams().log,
             "INPUT_LINE count=1 dx=0 dy=0 buttons=4294967295 wheel=0 px=0 py=0 inside=0\r\n");
 }
 
-TEST_F(CommandReader, LongestLineFitsAndLongerOnesAreDroppedWhole) {
+TEST_F(NativeCommandReader, LongestLineFitsAndLongerOnesAreDroppedWhole) {
   // 8190 bytes and LF: the largest line that fits.
   std::string fits = "M 7" + std::string(8190 - 3, ' ') + "\n";
   feed(fits);
@@ -220,3 +222,5 @@ TEST_F(CommandReader, LongestLineFitsAndLongerOnesAreDroppedWhole) {
 }
 
 }  // namespace
+
+}  // namespace native_host

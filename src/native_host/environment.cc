@@ -9,6 +9,8 @@
 #include "native_host/status.h"
 #include "native_host/variables.h"
 
+namespace native_host {
+
 namespace {
 
 constexpr size_t kEnvLineLimit = 204;
@@ -196,3 +198,5 @@ bool onEnvironment(unsigned command, void* data) {
       return false;
   }
 }
+
+}  // namespace native_host

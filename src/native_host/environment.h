@@ -6,6 +6,8 @@
 
 #include "native_host/log.h"
 
+namespace native_host {
+
 // The log name of command number c (low 16 bits), "UNKNOWN" when unnamed.
 const char* envCommandName(uint32_t c);
 
@@ -19,3 +21,5 @@ void buildEnvLine(LogText* line, uint32_t raw, uint32_t c, uint32_t n);
 // The callback handed to retro_set_environment. Counts and maybe logs the
 // call first, then answers it; true means handled.
 bool onEnvironment(unsigned command, void* data);
+
+}  // namespace native_host

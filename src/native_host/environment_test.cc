@@ -9,9 +9,11 @@
 #include "contracts/libretro.h"
 #include "native_host/test_streams.h"
 
+namespace native_host {
+
 namespace {
 
-class Environment : public testing::Test {
+class NativeEnvironment : public testing::Test {
  protected:
   void SetUp() override {
     startTestHost();
@@ -34,7 +36,7 @@ class Environment : public testing::Test {
   }
 };
 
-TEST_F(Environment, LogsTheFirstSixCallsThe50thAndEveryThousandth) {
+TEST_F(NativeEnvironment, LogsTheFirstSixCallsThe50thAndEveryThousandth) {
   for (int i = 0; i < 2001; ++i) onEnvironment(RETRO_ENVIRONMENT_GET_CAN_DUPE, nullptr);
   std::vector<std::string> expected;
   for (int n : {1, 2, 3, 4, 5, 6, 50, 1000, 2000}) {
@@ -43,7 +45,7 @@ TEST_F(Environment, LogsTheFirstSixCallsThe50thAndEveryThousandth) {
   EXPECT_EQ(envLines(), expected);
 }
 
-TEST_F(Environment, CountsEachCommandOnItsOwn) {
+TEST_F(NativeEnvironment, CountsEachCommandOnItsOwn) {
   for (int i = 0; i < 7; ++i) onEnvironment(RETRO_ENVIRONMENT_GET_OVERSCAN, nullptr);
   onEnvironment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, nullptr);
   std::vector<std::string> lines = envLines();
@@ -52,14 +54,14 @@ TEST_F(Environment, CountsEachCommandOnItsOwn) {
   EXPECT_EQ(lines[6], "ENV raw=17 cmd=17 count=1 GET_VARIABLE_UPDATE");
 }
 
-TEST_F(Environment, CommandsAbove255AreAlwaysLoggedAndRefused) {
+TEST_F(NativeEnvironment, CommandsAbove255AreAlwaysLoggedAndRefused) {
   for (int i = 0; i < 8; ++i) EXPECT_FALSE(onEnvironment(300, nullptr));
   std::vector<std::string> lines = envLines();
   ASSERT_EQ(lines.size(), 8u);
   for (const std::string& line : lines) EXPECT_EQ(line, "ENV raw=300 cmd=300 count=1 UNKNOWN");
 }
 
-TEST_F(Environment, FlagBitsAreLoggedButIgnoredForTheAnswer) {
+TEST_F(NativeEnvironment, FlagBitsAreLoggedButIgnoredForTheAnswer) {
   // 51 is refused with or without the flag; 3 is answered with or without it.
   EXPECT_FALSE(onEnvironment(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS | RETRO_ENVIRONMENT_EXPERIMENTAL, nullptr));
   bool dupe = false;
@@ -71,7 +73,7 @@ TEST_F(Environment, FlagBitsAreLoggedButIgnoredForTheAnswer) {
   EXPECT_EQ(lines[1], "ENV raw=2882338819 cmd=3 count=1 GET_CAN_DUPE");
 }
 
-TEST_F(Environment, NamesTheKnownCommandsOnly) {
+TEST_F(NativeEnvironment, NamesTheKnownCommandsOnly) {
   EXPECT_STREQ(envCommandName(2), "GET_OVERSCAN");
   EXPECT_STREQ(envCommandName(45), "GET_VFS_INTERFACE");
   EXPECT_STREQ(envCommandName(68), "SET_CORE_OPTIONS_V2_INTL");
@@ -81,7 +83,7 @@ TEST_F(Environment, NamesTheKnownCommandsOnly) {
   }
 }
 
-TEST_F(Environment, AnswersFixedValues) {
+TEST_F(NativeEnvironment, AnswersFixedValues) {
   // Each answering command, what it returns and the bytes it writes.
   struct Case {
     unsigned command;
@@ -112,7 +114,7 @@ TEST_F(Environment, AnswersFixedValues) {
   }
 }
 
-TEST_F(Environment, HandsOverTheHostsTexts) {
+TEST_F(NativeEnvironment, HandsOverTheHostsTexts) {
   struct Case {
     unsigned command;
     const std::string* text;
@@ -134,7 +136,7 @@ TEST_F(Environment, HandsOverTheHostsTexts) {
   EXPECT_EQ(host.userName, "KESTO");
 }
 
-TEST_F(Environment, AcceptsAndRefusesAsTheTableSays) {
+TEST_F(NativeEnvironment, AcceptsAndRefusesAsTheTableSays) {
   for (unsigned c : {1u, 8u, 11u, 18u, 35u, 36u, 42u}) {
     EXPECT_TRUE(onEnvironment(c, nullptr)) << c;
   }
@@ -151,7 +153,7 @@ TEST_F(Environment, AcceptsAndRefusesAsTheTableSays) {
   EXPECT_FALSE(onEnvironment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, nullptr));
 }
 
-TEST_F(Environment, StoresPixelFormatsZeroToTwoOnly) {
+TEST_F(NativeEnvironment, StoresPixelFormatsZeroToTwoOnly) {
   uint32_t format = 2;
   EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format));
   EXPECT_EQ(host.pixelFormat, 2u);
@@ -165,7 +167,7 @@ TEST_F(Environment, StoresPixelFormatsZeroToTwoOnly) {
 
 void keyboardSpy(bool, unsigned, uint32_t, uint16_t) {}
 
-TEST_F(Environment, KeepsTheKeyboardCallbackAndGivesTheLogFunction) {
+TEST_F(NativeEnvironment, KeepsTheKeyboardCallbackAndGivesTheLogFunction) {
   RetroKeyboardCallback keyboard{keyboardSpy};
   EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard));
   EXPECT_EQ(host.keyboardCallback, &keyboardSpy);
@@ -178,7 +180,7 @@ TEST_F(Environment, KeepsTheKeyboardCallbackAndGivesTheLogFunction) {
   EXPECT_EQ(testStreams().log, "CORELOG level=1 | hello %d\n");
 }
 
-TEST_F(Environment, ShutdownStopsTheRunAndSaysSoEachTime) {
+TEST_F(NativeEnvironment, ShutdownStopsTheRunAndSaysSoEachTime) {
   EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr));
   EXPECT_EQ(host.running, 0);
   EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr));
@@ -188,7 +190,7 @@ TEST_F(Environment, ShutdownStopsTheRunAndSaysSoEachTime) {
   EXPECT_EQ(testStreams().packets, packet + packet);
 }
 
-TEST_F(Environment, AvInfoStoresUsableRatesAndAlwaysReports) {
+TEST_F(NativeEnvironment, AvInfoStoresUsableRatesAndAlwaysReports) {
   RetroSystemAvInfo av{};
   av.geometry = {640, 480, 640, 480, 4.0f / 3.0f};
   av.timing = {50.0, 44100.0};
@@ -220,3 +222,5 @@ TEST_F(Environment, AvInfoStoresUsableRatesAndAlwaysReports) {
 }
 
 }  // namespace
+
+}  // namespace native_host

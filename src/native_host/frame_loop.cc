@@ -6,6 +6,8 @@
 #include "native_host/host_state.h"
 #include "platform/platform.h"
 
+namespace native_host {
+
 namespace {
 
 constexpr double kTicksPerSecond = 1e9;  // monotonicNanos
@@ -59,3 +61,5 @@ void runFrameLoop() {
     deadline = resyncDeadline(deadline, ticks(), kTicksPerSecond);
   }
 }
+
+}  // namespace native_host

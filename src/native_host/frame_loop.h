@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace native_host {
+
 // Milliseconds to sleep when the counter reads `now` and the frame is due at
 // `deadline` (both in ticks of `frequency` per second): the time left less
 // 1 ms, truncated; 0 when 1.5 ms or less are left.
@@ -24,3 +26,5 @@ bool frameRateAccepted(double fps);
 // frame's input poll is applied right after that frame's retro_run. After
 // each frame the game's save memory gets its (usually empty) check.
 void runFrameLoop();
+
+}  // namespace native_host

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <limits>
 
+namespace native_host {
+
 namespace {
 
 constexpr double kNanos = 1e9;
 constexpr double kMs = 1e6;  // ticks per millisecond
 
-TEST(Pacing, SleepsUntilAMillisecondBeforeTheDeadline) {
+TEST(NativePacing, SleepsUntilAMillisecondBeforeTheDeadline) {
   struct Case {
     double left;  // milliseconds until the deadline
     uint32_t sleep;
@@ -27,7 +29,7 @@ TEST(Pacing, SleepsUntilAMillisecondBeforeTheDeadline) {
 
 // A period under 5 ms would run the core flat out: such rates are refused
 // like those of 1.0 or less.
-TEST(Pacing, AcceptsRatesAboveOneUpToTwoHundred) {
+TEST(NativePacing, AcceptsRatesAboveOneUpToTwoHundred) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     double fps;
@@ -39,7 +41,7 @@ TEST(Pacing, AcceptsRatesAboveOneUpToTwoHundred) {
   for (const Case& c : cases) EXPECT_EQ(frameRateAccepted(c.fps), c.accepted) << c.fps;
 }
 
-TEST(Pacing, RestartsTheScheduleOnlyAfterHalfASecondBehind) {
+TEST(NativePacing, RestartsTheScheduleOnlyAfterHalfASecondBehind) {
   double deadline = 5000 * kMs;
   EXPECT_EQ(resyncDeadline(deadline, deadline + 300 * kMs, kNanos), deadline);
   EXPECT_EQ(resyncDeadline(deadline, deadline + 500 * kMs, kNanos), deadline);
@@ -48,3 +50,5 @@ TEST(Pacing, RestartsTheScheduleOnlyAfterHalfASecondBehind) {
 }
 
 }  // namespace
+
+}  // namespace native_host

@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace native_host {
+
 NativeHost host;
 
 void resetHostState() {
@@ -9,3 +11,5 @@ void resetHostState() {
   host.~NativeHost();
   new (&host) NativeHost();
 }
+
+}  // namespace native_host

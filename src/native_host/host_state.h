@@ -14,6 +14,8 @@
 #include "platform/platform.h"
 #include "saves/save_memory.h"
 
+namespace native_host {
+
 // The core exports still called after start-up.
 struct CoreCalls {
   void (*run)() = nullptr;
@@ -107,3 +109,5 @@ extern NativeHost host;
 
 // Puts `host` back to its start values (unit tests run many cases in one process).
 void resetHostState();
+
+}  // namespace native_host

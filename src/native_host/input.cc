@@ -5,6 +5,8 @@
 #include "native_host/host_state.h"
 #include "native_host/log.h"
 
+namespace native_host {
+
 namespace {
 
 // Polls a core that is not ScummVM gets before mouse motion reaches its
@@ -107,3 +109,5 @@ int16_t onInputState(unsigned port, unsigned device, unsigned index, unsigned id
     default: return analogFallback(type, index, id);
   }
 }
+
+}  // namespace native_host

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace native_host {
+
 // The input poll callback: runs the command reader, counts the poll and fixes
 // the pending motion, and the buttons pressed since the last poll (down even
 // if released since), for the queries that follow.
@@ -19,3 +21,5 @@ int16_t onInputState(unsigned port, unsigned device, unsigned index, unsigned id
 
 // The analog stick value for one frame's mouse motion: v * 8192, saturated.
 int16_t analogFromMotion(int32_t v);
+
+}  // namespace native_host

@@ -8,9 +8,11 @@
 #include "native_host/command_reader.h"
 #include "native_host/test_streams.h"
 
+namespace native_host {
+
 namespace {
 
-class Input : public testing::Test {
+class NativeInput : public testing::Test {
  protected:
   void SetUp() override { startTestHost(); }
   static void feed(const std::string& bytes) { takeCommandBytes(bytes.data(), bytes.size()); }
@@ -22,7 +24,7 @@ class Input : public testing::Test {
   }
 };
 
-TEST_F(Input, MouseMotionIsLatchedPerPoll) {
+TEST_F(NativeInput, MouseMotionIsLatchedPerPoll) {
   feed("M 5 -7 0 0 0 0 0\n");
   EXPECT_EQ(query(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_X), 0);  // not polled yet
   onInputPoll();
@@ -41,7 +43,7 @@ TEST_F(Input, MouseMotionIsLatchedPerPoll) {
   EXPECT_EQ(query(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_X), 4464);
 }
 
-TEST_F(Input, MouseButtonsAndWheel) {
+TEST_F(NativeInput, MouseButtonsAndWheel) {
   feed("M 0 0 5 -2 0 0 0\n");
   onInputPoll();
   struct Case {
@@ -61,7 +63,7 @@ TEST_F(Input, MouseButtonsAndWheel) {
   EXPECT_EQ(query(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_WHEELDOWN), 0);
 }
 
-TEST_F(Input, PointerFollowsTheLastLine) {
+TEST_F(NativeInput, PointerFollowsTheLastLine) {
   feed("M 0 0 1 0 100 -200 0\n");  // pressed but outside the picture
   EXPECT_EQ(query(RETRO_DEVICE_POINTER, RETRO_DEVICE_ID_POINTER_X), 100);
   EXPECT_EQ(query(RETRO_DEVICE_POINTER, RETRO_DEVICE_ID_POINTER_Y), -200);
@@ -76,7 +78,7 @@ TEST_F(Input, PointerFollowsTheLastLine) {
   EXPECT_EQ(query(RETRO_DEVICE_POINTER, 4), 0);
 }
 
-TEST_F(Input, AClickBetweenTwoPollsIsSeenByOnePoll) {
+TEST_F(NativeInput, AClickBetweenTwoPollsIsSeenByOnePoll) {
   // Pressed and released before the poll, as a tap comes in one frame: each
   // button, and the pointer over the picture.
   feed("M 0 0 7 0 10 20 1\nM 0 0 0 0 10 20 1\n");
@@ -90,7 +92,7 @@ TEST_F(Input, AClickBetweenTwoPollsIsSeenByOnePoll) {
   for (const auto& q : kPressed) EXPECT_EQ(query(q[0], q[1]), 0) << q[0] << "/" << q[1];
 }
 
-TEST_F(Input, KeyboardAnswersTheKeyState) {
+TEST_F(NativeInput, KeyboardAnswersTheKeyState) {
   feed("K 97 1 97 0\n");
   EXPECT_EQ(query(RETRO_DEVICE_KEYBOARD, 97), 1);
   EXPECT_EQ(query(RETRO_DEVICE_KEYBOARD, 98), 0);
@@ -98,7 +100,7 @@ TEST_F(Input, KeyboardAnswersTheKeyState) {
   EXPECT_EQ(query(RETRO_DEVICE_KEYBOARD, 65536 + 97), 0);
 }
 
-TEST_F(Input, AnalogFallbackAfterNinePollsSaturates) {
+TEST_F(NativeInput, AnalogFallbackAfterNinePollsSaturates) {
   feed("M 1 -1 0 0 0 0 0\n");
   polls(8);  // the motion was latched by the first poll, gone by now
   feed("M 1 -1 0 0 0 0 0\n");
@@ -120,7 +122,7 @@ TEST_F(Input, AnalogFallbackAfterNinePollsSaturates) {
   EXPECT_EQ(query(RETRO_DEVICE_ANALOG, 1), 32767);
 }
 
-TEST_F(Input, MouseQueryClosesTheFallbackForGood) {
+TEST_F(NativeInput, MouseQueryClosesTheFallbackForGood) {
   polls(9);
   feed("M 1 0 0 0 0 0 0\n");
   onInputPoll();
@@ -132,7 +134,7 @@ TEST_F(Input, MouseQueryClosesTheFallbackForGood) {
   EXPECT_EQ(query(RETRO_DEVICE_ANALOG, 0), 0);
 }
 
-TEST_F(Input, ScummVMNeverGetsTheFallback) {
+TEST_F(NativeInput, ScummVMNeverGetsTheFallback) {
   host.isScummVM = 1;
   polls(20);
   feed("M 3 3 0 0 0 0 0\n");
@@ -142,7 +144,7 @@ TEST_F(Input, ScummVMNeverGetsTheFallback) {
   EXPECT_EQ(testStreams().log.find("analog-fallback"), std::string::npos);
 }
 
-TEST_F(Input, LogsEachFirstQueryAndEachModeOnce) {
+TEST_F(NativeInput, LogsEachFirstQueryAndEachModeOnce) {
   polls(9);
   query(RETRO_DEVICE_JOYPAD, 3);         // reaches the fallback: its mode line
   query(RETRO_DEVICE_JOYPAD, 3);         // the same pair again: nothing
@@ -164,10 +166,12 @@ TEST_F(Input, LogsEachFirstQueryAndEachModeOnce) {
             "INPUT_QUERY device=3 id=63\r\n");
 }
 
-TEST_F(Input, PointerExtrasOpenTheFallbackLogLikeAnyOtherQuery) {
+TEST_F(NativeInput, PointerExtrasOpenTheFallbackLogLikeAnyOtherQuery) {
   polls(9);
   EXPECT_EQ(query(RETRO_DEVICE_POINTER, 5), 0);
   EXPECT_NE(testStreams().log.find("INPUT_MODE analog-fallback-from-physical-mouse"), std::string::npos);
 }
 
 }  // namespace
+
+}  // namespace native_host

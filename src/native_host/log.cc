@@ -4,6 +4,8 @@
 
 #include "native_host/host_state.h"
 
+namespace native_host {
+
 void appendText(LogText* line, std::string_view text) {
   size_t room = line->limit - line->length;
   size_t n = text.size() < room ? text.size() : room;
@@ -60,3 +62,5 @@ void onCoreLog(int level, const char* format, ...) {
   host.write(host.logOut, format, length);
   if (format[length - 1] != '\n') host.write(host.logOut, "\r\n", 2);
 }
+
+}  // namespace native_host

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace native_host {
+
 // A log line assembled in place, for lines written while frames run: no heap.
 // Text past `limit` characters is cut.
 struct LogText {
@@ -28,3 +30,5 @@ void logLine(std::string_view text);
 // "CORELOG level=<level> | " and `format` literally, never expanded; CR LF
 // follows unless the text already ends in LF. Null or empty: "(empty)".
 void onCoreLog(int level, const char* format, ...);
+
+}  // namespace native_host

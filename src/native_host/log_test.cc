@@ -6,14 +6,16 @@
 
 #include "native_host/test_streams.h"
 
+namespace native_host {
+
 namespace {
 
-class CoreLog : public testing::Test {
+class NativeCoreLog : public testing::Test {
  protected:
   void SetUp() override { startTestHost(); }
 };
 
-TEST_F(CoreLog, WritesTheCoreTextLiterally) {
+TEST_F(NativeCoreLog, WritesTheCoreTextLiterally) {
   // The format is never expanded: "%s" stays, the argument is ignored, and a
   // text ending in LF gets no CR before it.
   onCoreLog(1, "loading %s\n", "game.ini");
@@ -25,7 +27,7 @@ TEST_F(CoreLog, WritesTheCoreTextLiterally) {
             "CORELOG level=1 | a\nb\r\n");
 }
 
-TEST_F(CoreLog, MarksEmptyTextsAndClampsLevels) {
+TEST_F(NativeCoreLog, MarksEmptyTextsAndClampsLevels) {
   struct Case {
     int level;
     const char* text;
@@ -45,7 +47,7 @@ TEST_F(CoreLog, MarksEmptyTextsAndClampsLevels) {
   }
 }
 
-TEST(LogLine, EndsEveryLineWithCrLfWhateverItsLength) {
+TEST(NativeLogLine, EndsEveryLineWithCrLfWhateverItsLength) {
   startTestHost();
   std::string longText(5000, 'x');
   logLine("short");
@@ -54,7 +56,7 @@ TEST(LogLine, EndsEveryLineWithCrLfWhateverItsLength) {
   EXPECT_EQ(testStreams().log, "short\r\n" + longText + "\r\n\r\n");
 }
 
-TEST(LogText, NumbersAndCuts) {
+TEST(NativeLogText, NumbersAndCuts) {
   LogText line;
   appendSigned(&line, -2147483648LL);
   appendText(&line, " ");
@@ -71,3 +73,5 @@ TEST(LogText, NumbersAndCuts) {
 }
 
 }  // namespace
+
+}  // namespace native_host

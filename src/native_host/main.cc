@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   initProcess();
-  int code = runNativeHost(argc, argv);
+  int code = native_host::runNativeHost(argc, argv);
   // Every byte went out through unbuffered handles. A core thread may still
   // be running: leave without running static destructors (ours or the
   // core's) under its feet. _Exit skips the leak checker, so it runs here.

@@ -19,6 +19,8 @@
 #include "native_host/video.h"
 #include "platform/platform.h"
 
+namespace native_host {
+
 namespace {
 
 // Looked up in this order; every one is required.
@@ -256,3 +258,5 @@ int runNativeHost(int argc, char** argv) {
   sendStatusText(kNativeStoppedStatus);
   return 0;
 }
+
+}  // namespace native_host

@@ -8,6 +8,8 @@
 #include "native_host/host_state.h"
 #include "native_host/log.h"
 
+namespace native_host {
+
 void sendStatusText(std::string_view text) {
   // Header and text in one write when the text is short, which all of ours are.
   uint8_t joined[1024];
@@ -41,3 +43,5 @@ void sendSaveMemoryError(const char* operation, const std::string& path, const s
   sendStatusText(nativeSaveMemoryErrorStatus(operation, path, text));
   logLine(std::string("SAVE_MEMORY_ERROR ") + operation + " " + text);
 }
+
+}  // namespace native_host

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace native_host {
+
 // Sends `text` as a status packet: header, then the text.
 void sendStatusText(std::string_view text);
 
@@ -23,3 +25,5 @@ void sendCoreStatus(const char* name, const char* version, unsigned apiVersion);
 // The "save_memory_error" message, then the same as a log line. Has the
 // shape of SaveMemoryReportFn.
 void sendSaveMemoryError(const char* operation, const std::string& path, const std::string& text);
+
+}  // namespace native_host

@@ -6,6 +6,8 @@
 
 #include "native_host/host_state.h"
 
+namespace native_host {
+
 struct TestStreams {
   std::string packets;
   std::string log;
@@ -38,3 +40,5 @@ inline void startTestHost() {
   host.logOut.value = 2;
   host.commandIn.value = -1;
 }
+
+}  // namespace native_host

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace native_host {
+
 namespace {
 
 struct ForcedVariable {
@@ -69,3 +71,5 @@ void setVariables(const RetroVariable* vars) {
   }
   logLine("CORE_VARIABLES_END");
 }
+
+}  // namespace native_host

@@ -5,6 +5,8 @@
 #include "contracts/libretro.h"
 #include "native_host/log.h"
 
+namespace native_host {
+
 // The forced answer for `key` (whole text, case-sensitive), or null when the
 // table has none or `key` is null. The text lives as long as the process.
 const char* forcedVariable(const char* key);
@@ -20,3 +22,5 @@ bool getVariable(RetroVariable* var);
 // SET_VARIABLES: logs up to 256 declared variables between marker lines;
 // nothing is kept. A null array logs nothing.
 void setVariables(const RetroVariable* vars);
+
+}  // namespace native_host

@@ -8,14 +8,16 @@
 #include "native_host/environment.h"
 #include "native_host/test_streams.h"
 
+namespace native_host {
+
 namespace {
 
-class Variables : public testing::Test {
+class NativeVariables : public testing::Test {
  protected:
   void SetUp() override { startTestHost(); }
 };
 
-TEST_F(Variables, ForcedAnswersMatchWholeKeysOnly) {
+TEST_F(NativeVariables, ForcedAnswersMatchWholeKeysOnly) {
   struct Case {
     const char* key;
     const char* answer;  // null: no answer
@@ -56,7 +58,7 @@ TEST_F(Variables, ForcedAnswersMatchWholeKeysOnly) {
   }
 }
 
-TEST_F(Variables, NullKeyIsLoggedEmptyAndNullRecordNotAtAll) {
+TEST_F(NativeVariables, NullKeyIsLoggedEmptyAndNullRecordNotAtAll) {
   RetroVariable var{nullptr, "stale"};
   EXPECT_FALSE(getVariable(&var));
   EXPECT_EQ(var.value, nullptr);
@@ -64,7 +66,7 @@ TEST_F(Variables, NullKeyIsLoggedEmptyAndNullRecordNotAtAll) {
   EXPECT_EQ(testStreams().log, "VAR key= value=<null>\r\n");
 }
 
-TEST_F(Variables, LinesAreCutAt500Characters) {
+TEST_F(NativeVariables, LinesAreCutAt500Characters) {
   std::string key(600, 'k');
   logVariable(key.c_str(), "v");
   EXPECT_EQ(testStreams().log, "VAR key=" + std::string(492, 'k') + "\r\n");
@@ -80,7 +82,7 @@ TEST_F(Variables, LinesAreCutAt500Characters) {
   EXPECT_EQ(testStreams().log.size(), 502u);
 }
 
-TEST_F(Variables, DeclarationsAreLoggedUpTo256) {
+TEST_F(NativeVariables, DeclarationsAreLoggedUpTo256) {
   std::vector<std::string> keys;
   for (int i = 0; i < 300; ++i) keys.push_back("key" + std::to_string(i));
   std::vector<RetroVariable> vars;
@@ -99,7 +101,7 @@ TEST_F(Variables, DeclarationsAreLoggedUpTo256) {
   EXPECT_FALSE(updated);
 }
 
-TEST_F(Variables, DeclarationsStopAtTheFirstNullKey) {
+TEST_F(NativeVariables, DeclarationsStopAtTheFirstNullKey) {
   RetroVariable vars[] = {{nullptr, "ignored"}, {"after", "x"}};
   setVariables(vars);
   RetroVariable two[] = {{"a", nullptr}, {nullptr, nullptr}};
@@ -109,10 +111,12 @@ TEST_F(Variables, DeclarationsStopAtTheFirstNullKey) {
             "CORE_VARIABLES_BEGIN\r\nVAR key=a value=<null>\r\nCORE_VARIABLES_END\r\n");
 }
 
-TEST_F(Variables, NewerOptionDeclarationsAreRefusedWithOnlyTheirEnvLine) {
+TEST_F(NativeVariables, NewerOptionDeclarationsAreRefusedWithOnlyTheirEnvLine) {
   RetroCoreOptionsV2 options{};
   EXPECT_FALSE(onEnvironment(RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2, &options));
   EXPECT_EQ(testStreams().log, "ENV raw=67 cmd=67 count=1 SET_CORE_OPTIONS_V2\r\n");
 }
 
 }  // namespace
+
+}  // namespace native_host

@@ -8,6 +8,8 @@
 #include "contracts/pixel_convert.h"
 #include "native_host/host_state.h"
 
+namespace native_host {
+
 static_assert(kVideoStagingSize >= kPacketHeaderSize + 8 + kMaxFrameSide * 4,
               "the staging block holds the header and at least one widest row");
 
@@ -49,3 +51,5 @@ void onVideoRefresh(const void* data, unsigned width, unsigned height, size_t pi
   writePacketBytes(staging, used);
   endPacket();
 }
+
+}  // namespace native_host

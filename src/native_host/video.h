@@ -4,7 +4,11 @@
 
 #include <cstddef>
 
+namespace native_host {
+
 // The video refresh callback. Drops, sending nothing: empty or oversized
 // frames (above 8192 either way), null (duplicate) and hardware frames, a
 // pitch shorter than one source row, and every frame once host.running is 0.
 void onVideoRefresh(const void* data, unsigned width, unsigned height, size_t pitch);
+
+}  // namespace native_host

@@ -9,6 +9,8 @@
 #include "contracts/libretro.h"
 #include "native_host/test_streams.h"
 
+namespace native_host {
+
 namespace {
 
 std::string u32(uint32_t v) {
@@ -25,19 +27,19 @@ std::string rgba(uint8_t r, uint8_t g, uint8_t b) {
   return std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), '\xFF'};
 }
 
-class Video : public testing::Test {
+class NativeVideo : public testing::Test {
  protected:
   void SetUp() override { startTestHost(); }
 };
 
-TEST_F(Video, OnePixelFrameIsExact) {
+TEST_F(NativeVideo, OnePixelFrameIsExact) {
   host.pixelFormat = RETRO_PIXEL_FORMAT_RGB565;
   uint16_t black = 0;
   onVideoRefresh(&black, 1, 1, 2);
   EXPECT_EQ(testStreams().packets, std::string("KSTO\x01\x0C\0\0\0\x01\0\0\0\x01\0\0\0\0\0\0\xFF", 21));
 }
 
-TEST_F(Video, ConvertsEachFormat) {
+TEST_F(NativeVideo, ConvertsEachFormat) {
   // Pixels from each format's corners and one mid value, with a spare pixel
   // at the end of each source row that must not reach the output.
   struct Case {
@@ -66,7 +68,7 @@ TEST_F(Video, ConvertsEachFormat) {
   }
 }
 
-TEST_F(Video, DropsFramesItCannotOrMustNotSend) {
+TEST_F(NativeVideo, DropsFramesItCannotOrMustNotSend) {
   std::vector<uint8_t> pixels(8193 * 4, 0x55);
   const void* data = pixels.data();
   struct Case {
@@ -103,7 +105,7 @@ TEST_F(Video, DropsFramesItCannotOrMustNotSend) {
   EXPECT_EQ(testStreams().packets.size(), 0u) << "after QUIT";
 }
 
-TEST_F(Video, LargeFramesGoOutInFewBoundedWrites) {
+TEST_F(NativeVideo, LargeFramesGoOutInFewBoundedWrites) {
   // 8192 wide, 40 rows: more than the staging block holds. The bytes must be
   // those of one write per row; the writes fewer and never above the block.
   host.pixelFormat = RETRO_PIXEL_FORMAT_XRGB8888;
@@ -141,7 +143,7 @@ TEST_F(Video, LargeFramesGoOutInFewBoundedWrites) {
   EXPECT_LE(testStreams().packetWrites, 20);
 }
 
-TEST_F(Video, AFailedWriteEndsTheStreamMidFrame) {
+TEST_F(NativeVideo, AFailedWriteEndsTheStreamMidFrame) {
   // The second staging block of a large frame fails: nothing after it may
   // reach the launcher, or every later byte would be read as the rest of
   // this frame.
@@ -169,7 +171,7 @@ TEST_F(Video, AFailedWriteEndsTheStreamMidFrame) {
   EXPECT_FALSE(packetStreamBroken());  // not a broken pipe: the run goes on
 }
 
-TEST_F(Video, NarrowAfterWideAndBackKeepsRowsApart) {
+TEST_F(NativeVideo, NarrowAfterWideAndBackKeepsRowsApart) {
   host.pixelFormat = RETRO_PIXEL_FORMAT_RGB565;
   std::vector<uint16_t> wide(100 * 2, 0xF800);
   std::vector<uint16_t> narrow(2 * 3, 0x001F);
@@ -184,3 +186,5 @@ TEST_F(Video, NarrowAfterWideAndBackKeepsRowsApart) {
 }
 
 }  // namespace
+
+}  // namespace native_host

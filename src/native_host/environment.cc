@@ -103,7 +103,13 @@ bool onEnvironment(unsigned command, void* data) {
   }
 
   switch (c) {
-    case 1: case 8: case 11: case 18: case 35: case 36: case 42:
+    case RETRO_ENVIRONMENT_SET_ROTATION:
+    case RETRO_ENVIRONMENT_SET_PERFORMANCE_LEVEL:
+    case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
+    case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
+    case RETRO_ENVIRONMENT_SET_CONTROLLER_INFO:
+    case RETRO_ENVIRONMENT_SET_MEMORY_MAPS:
+    case RETRO_ENVIRONMENT_SET_SUPPORT_ACHIEVEMENTS:
       return true;
     case RETRO_ENVIRONMENT_GET_OVERSCAN:
       answer<bool>(data, false);

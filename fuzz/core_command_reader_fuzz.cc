@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contracts/command_grammar.h"
+#include "contracts/line_splitter.h"
 #include "core_host/command_reader.h"
 #include "fuzz_support.h"
 
@@ -18,7 +19,7 @@ namespace {
 std::vector<std::string> splitInOnePiece(std::string_view stream) {
   std::vector<std::string> lines;
   LineSink sink = [&lines](std::string_view line) { lines.emplace_back(line); };
-  LineSplitter splitter;
+  LineSplitter splitter(kMaxCommandLine);
   splitLines(&splitter, stream, sink);
   finishLines(&splitter, sink);
   return lines;
@@ -27,7 +28,7 @@ std::vector<std::string> splitInOnePiece(std::string_view stream) {
 std::vector<std::string> splitInChunks(const std::vector<std::string_view>& chunks) {
   std::vector<std::string> lines;
   LineSink sink = [&lines](std::string_view line) { lines.emplace_back(line); };
-  LineSplitter splitter;
+  LineSplitter splitter(kMaxCommandLine);
   for (std::string_view chunk : chunks) splitLines(&splitter, chunk, sink);
   finishLines(&splitter, sink);
   return lines;

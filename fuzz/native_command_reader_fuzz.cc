@@ -41,8 +41,7 @@ WriteResult onWrite(FileHandle, const void* data, size_t size) {
 void startRecording(Effects* effects) {
   // Only the fields the reader uses or the check reads: the whole state is over
   // a megabyte, and the key table alone 64 KiB.
-  host.reader.lineLength = 0;
-  host.reader.discarding = false;
+  host.reader = ReaderState{};
   InputState& in = host.input;
   in.pendingDx = in.pendingDy = in.pendingWheel = in.pointerX = in.pointerY = 0;
   in.buttons = ButtonLatch{};
@@ -69,7 +68,7 @@ std::vector<std::string_view> completeLines(std::string_view stream) {
   for (size_t lf = stream.find('\n'); lf != std::string_view::npos; lf = stream.find('\n')) {
     std::string_view line = stream.substr(0, lf);
     stream.remove_prefix(lf + 1);
-    if (line.size() + 1 > kLineBufferSize - 1) continue;
+    if (line.size() + 1 > kCommandLineCapacity) continue;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);
   }

@@ -1,15 +1,11 @@
 #include "native_host/command_reader.h"
 
-#include <cstring>
-
 #include "common/crash_report.h"
 #include "native_host/host_state.h"
 
 namespace native_host {
 
 namespace {
-
-constexpr uint32_t kLineCapacity = kLineBufferSize - 1;  // a line with its LF
 
 // Sums wrap around in 32 bits, as the launcher's numbers do.
 int32_t wrappingAdd(int32_t a, int32_t b) {
@@ -43,36 +39,6 @@ void applyKeyLine(const NativeCommand& key) {
     callCore("retro_keyboard_event", host.keyboardCallback, down, keycode,
              static_cast<uint32_t>(key.numbers[2]), static_cast<uint16_t>(key.numbers[3]));
   }
-}
-
-// Handles the complete lines held in lineBuffer and keeps the unfinished rest
-// at its front. A full buffer without LF is dropped, and so is the rest of
-// that line when it comes.
-void handleHeldBytes() {
-  ReaderState& r = host.reader;
-  char* buffer = r.lineBuffer;
-  uint32_t start = 0;
-  for (uint32_t i = 0; i < r.lineLength; ++i) {
-    if (buffer[i] != '\n') continue;
-    if (r.discarding) {
-      r.discarding = false;
-    } else {
-      uint32_t end = i;
-      if (end > start && buffer[end - 1] == '\r') --end;
-      handleCommandLine(std::string_view(buffer + start, end - start));
-    }
-    start = i + 1;
-  }
-  if (r.discarding || (start == 0 && r.lineLength == kLineCapacity)) {
-    // Too long for any command: what is held is no command and never will be.
-    r.discarding = true;
-    start = r.lineLength;
-  }
-  if (start > 0) {
-    memmove(buffer, buffer + start, r.lineLength - start);
-    r.lineLength -= start;
-  }
-  buffer[r.lineLength] = '\0';
 }
 
 }  // namespace
@@ -127,30 +93,10 @@ void handleCommandLine(std::string_view text) {
 }
 
 void takeCommandBytes(const char* bytes, size_t size) {
-  ReaderState& r = host.reader;
-  while (size > 0) {
-    size_t room = kLineCapacity - r.lineLength;
-    size_t n = size < room ? size : room;
-    memcpy(r.lineBuffer + r.lineLength, bytes, n);
-    r.lineLength += static_cast<uint32_t>(n);
-    bytes += n;
-    size -= n;
-    handleHeldBytes();
-  }
+  splitLines(&host.reader.lines, std::string_view(bytes, size), handleCommandLine);
 }
 
-void finishCommandInput() {
-  ReaderState& r = host.reader;
-  if (r.lineLength > 0 && !r.discarding) {
-    uint32_t end = r.lineLength;
-    if (r.lineBuffer[end - 1] == '\r') --end;
-    r.lineLength = 0;  // first: the line is handled once, whatever it does
-    handleCommandLine(std::string_view(r.lineBuffer, end));
-  }
-  r.lineLength = 0;
-  r.discarding = false;
-  r.lineBuffer[0] = '\0';
-}
+void finishCommandInput() { finishLines(&host.reader.lines, handleCommandLine); }
 
 void applyPendingReset() {
   if (!host.resetPending) return;
@@ -162,17 +108,15 @@ void runCommandReader() {
   // What has arrived is taken until a read finds no more waiting; the budget
   // keeps a launcher that writes without pause from holding the frame loop.
   constexpr size_t kReadBudget = 1 << 20;
-  ReaderState& r = host.reader;
+  char chunk[8192];
   for (size_t taken = 0; taken < kReadBudget;) {
-    size_t room = kLineCapacity - r.lineLength;
-    long long got = readWithoutWaiting(host.commandIn, r.lineBuffer + r.lineLength, room);
+    long long got = readWithoutWaiting(host.commandIn, chunk, sizeof chunk);
     // The end of the input: the writer closed its end, or a file ended.
     if (got < 0) return finishCommandInput();
     if (got == 0) return;
-    r.lineLength += static_cast<uint32_t>(got);
     taken += static_cast<size_t>(got);
-    handleHeldBytes();
-    if (static_cast<size_t>(got) < room) return;  // all that was waiting is taken
+    takeCommandBytes(chunk, static_cast<size_t>(got));
+    if (static_cast<size_t>(got) < sizeof chunk) return;  // all that was waiting is taken
   }
 }
 

@@ -11,6 +11,7 @@
 #include "common/packet_stream.h"
 #include "contracts/button_latch.h"
 #include "contracts/libretro.h"
+#include "contracts/line_splitter.h"
 #include "platform/platform.h"
 #include "saves/save_memory.h"
 
@@ -24,13 +25,10 @@ struct CoreCalls {
   void (*deinit)() = nullptr;
 };
 
-constexpr size_t kLineBufferSize = 8192;  // a line and its LF fit in 8191 bytes
+constexpr size_t kCommandLineCapacity = 8191;  // a line and its LF
 
 struct ReaderState {
-  char lineBuffer[kLineBufferSize] = {};
-  uint32_t lineLength = 0;
-  // Set after a line outgrew lineBuffer: bytes are dropped up to its LF.
-  bool discarding = false;
+  LineSplitter lines{kCommandLineCapacity};
 };
 
 struct InputState {

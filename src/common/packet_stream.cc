@@ -1,6 +1,7 @@
 #include "common/packet_stream.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -65,6 +66,24 @@ bool writeWholePacket(const void* data, size_t size) {
   bool written = writePacketBytes(data, size);
   endPacket();
   return written;
+}
+
+void writePacket(PacketKind kind, const void* payload, size_t length) {
+  uint8_t joined[1024];
+  encodePacketHeader(joined, kind, length);
+  if (kPacketHeaderSize + length <= sizeof joined) {
+    if (length > 0) memcpy(joined + kPacketHeaderSize, payload, length);
+    writeWholePacket(joined, kPacketHeaderSize + length);
+    return;
+  }
+  if (!beginPacket()) return;
+  if (writePacketBytes(joined, kPacketHeaderSize)) writePacketBytes(payload, length);
+  endPacket();
+}
+
+void writeFramedPacket(PacketKind kind, uint8_t* packet, size_t payloadLength) {
+  encodePacketHeader(packet, kind, payloadLength);
+  writeWholePacket(packet, kPacketHeaderSize + payloadLength);
 }
 
 bool packetStreamBroken() { return gBroken.load(); }

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
+#include "contracts/packet.h"
 #include "platform/platform.h"
 
 // How bytes reach the stream: writeStream in the programs; unit tests record.
@@ -35,6 +37,15 @@ void endPacket();
 
 // beginPacket, one piece, endPacket.
 bool writeWholePacket(const void* data, size_t size);
+
+// Sends one whole packet: the header, then `length` payload bytes. A short
+// packet goes out in one write.
+void writePacket(PacketKind kind, const void* payload, size_t length);
+
+// Sends a packet built in place: `packet` holds kPacketHeaderSize free bytes
+// followed by `payloadLength` payload bytes. Fills the header and hands the
+// whole packet to the system at once.
+void writeFramedPacket(PacketKind kind, uint8_t* packet, size_t payloadLength);
 
 // Whether a write failed because the reading end is gone: the launcher closed
 // the stream or died. Any thread may ask.

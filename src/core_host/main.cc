@@ -8,7 +8,7 @@
 #include "contracts/status_text.h"
 #include "core_host/frame_loop.h"
 #include "core_host/log.h"
-#include "core_host/packet_writer.h"
+#include "common/packet_stream.h"
 #include "core_host/startup.h"
 #include "platform/platform.h"
 
@@ -36,7 +36,7 @@ int runCoreHost(int argc, char** argv) {
   FileHandle packetOut = detachStdout();
   // A big pipe buffer takes a large frame in far fewer system calls.
   growPipeBuffer(packetOut, kPipeBufferBytes);
-  initPacketWriter(packetOut);
+  openPacketStream(packetOut);
   // From here on a fault ends the run with a "crashed" message.
   installCrashReport(kTextCrashed);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core_host/packet_writer.h"
+#include "common/packet_stream.h"
 
 namespace core_host {
 

@@ -5,7 +5,7 @@
 #include "contracts/pixel_convert.h"
 #include "core_host/host_state.h"
 #include "core_host/media.h"
-#include "core_host/packet_writer.h"
+#include "common/packet_stream.h"
 
 namespace core_host {
 

@@ -1,7 +1,5 @@
 #include "native_host/status.h"
 
-#include <cstring>
-
 #include "common/packet_stream.h"
 #include "contracts/native_status.h"
 #include "contracts/packet.h"
@@ -11,17 +9,7 @@
 namespace native_host {
 
 void sendStatusText(std::string_view text) {
-  // Header and text in one write when the text is short, which all of ours are.
-  uint8_t joined[1024];
-  encodePacketHeader(joined, PacketKind::kStatus, text.size());
-  if (kPacketHeaderSize + text.size() <= sizeof joined) {
-    memcpy(joined + kPacketHeaderSize, text.data(), text.size());
-    writeWholePacket(joined, kPacketHeaderSize + text.size());
-    return;
-  }
-  if (!beginPacket()) return;
-  if (writePacketBytes(joined, kPacketHeaderSize)) writePacketBytes(text.data(), text.size());
-  endPacket();
+  writePacket(PacketKind::kStatus, text.data(), text.size());
 }
 
 void sendError(std::string_view text) { sendStatusText(nativeErrorStatus(text)); }

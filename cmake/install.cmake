@@ -54,7 +54,7 @@ install(FILES LICENSE DESTINATION ${KESTO_INSTALL_DOCDIR} RENAME copyright
 
 install(TARGETS kesto_decoder EXPORT kesto_decoder
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
-install(FILES src/decoder/packet_decoder.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kesto
+install(FILES src/decoder/packet_decoder.h src/decoder/status_reader.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kesto
   COMPONENT development)
 set(KESTO_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kesto_decoder)
 install(EXPORT kesto_decoder NAMESPACE kesto:: FILE kesto_decoderTargets.cmake

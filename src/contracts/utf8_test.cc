@@ -51,3 +51,26 @@ TEST(Utf8, UnicodeSpaceSet) {
                              0x180E, 0x1FFF, 0x200B, 0x2027, 0x202A, 0x2060, 0xFEFF, 0x3001};
   for (const uint32_t cp : others) EXPECT_FALSE(isUnicodeSpace(cp)) << std::hex << cp;
 }
+
+TEST(Utf8, EncodesEachLengthAndReadsBack) {
+  struct Case {
+    uint32_t cp;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {0, std::string(1, '\0')}, {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},        {0xE9, "\xC3\xA9"},
+      {0x7FF, "\xDF\xBF"},       {0x800, "\xE0\xA0\x80"},
+      {0xD7FF, "\xED\x9F\xBF"},  {0xE000, "\xEE\x80\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},  {0x10000, "\xF0\x90\x80\x80"},
+      {0x1F600, "\xF0\x9F\x98\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "x";
+    appendUtf8(&out, c.cp);
+    EXPECT_EQ(out, "x" + c.bytes) << std::hex << c.cp;
+    uint32_t back = 0;
+    EXPECT_EQ(decodeUtf8(c.bytes, &back), c.bytes.size()) << std::hex << c.cp;
+    EXPECT_EQ(back, c.cp);
+  }
+}

@@ -94,7 +94,7 @@ std::string statusState(const std::string& json);
 // A number member of a flat status text; NaN when missing.
 double statusNumber(const std::string& json, const std::string& key);
 
-// A text member of a flat status text, escapes left as they are; empty when missing.
+// A text member of a flat status text, unescaped; empty when missing.
 std::string statusValue(const std::string& json, const std::string& key);
 
 // The "state" values of all status packets, in order.

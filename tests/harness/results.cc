@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "decoder/status_reader.h"
 #include "harness.h"
 
 std::vector<std::string> statusTexts(const std::vector<DecodedPacket>& packets) {
@@ -12,29 +13,25 @@ std::vector<std::string> statusTexts(const std::vector<DecodedPacket>& packets) 
 }
 
 std::string statusState(const std::string& json) {
-  // Status objects are flat and quotes inside values are escaped, so the key
-  // text cannot appear inside a value.
-  static const std::string kKey = "\"state\":\"";
-  size_t at = json.find(kKey);
-  if (at == std::string::npos) return std::string();
-  at += kKey.size();
-  size_t end = json.find('"', at);
-  return end == std::string::npos ? std::string() : json.substr(at, end - at);
+  StatusMessage status;
+  std::string err;
+  // A message that breaks off still names its state when it got that far.
+  readStatusMessage(json, &status, &err);
+  return stringField(status, "state");
 }
 
 double statusNumber(const std::string& json, const std::string& key) {
-  std::string needle = "\"" + key + "\":";
-  size_t at = json.find(needle);
-  if (at == std::string::npos) return std::nan("");
-  return std::strtod(json.c_str() + at + needle.size(), nullptr);
+  StatusMessage status;
+  std::string err;
+  readStatusMessage(json, &status, &err);  // as in statusState
+  return numberField(status, key, std::nan(""));
 }
 
 std::string statusValue(const std::string& json, const std::string& key) {
-  std::string needle = "\"" + key + "\":\"";
-  size_t at = json.find(needle);
-  if (at == std::string::npos) return "";
-  at += needle.size();
-  return json.substr(at, json.find('"', at) - at);
+  StatusMessage status;
+  std::string err;
+  readStatusMessage(json, &status, &err);  // as in statusState
+  return stringField(status, key);
 }
 
 std::vector<std::string> statusStates(const std::vector<DecodedPacket>& packets) {

@@ -3,7 +3,8 @@
 # presets (build them first):
 # - `cmake --install` of the Linux build into a temporary prefix; a small
 #   program built against it with find_package(kesto_decoder) decodes what the
-#   installed core_host sends with the installed demo core, to a clean stop;
+#   installed core_host sends with the installed demo core and reads its
+#   status messages, to a clean stop;
 # - the Linux .debs: kesto-host holds the hosts, the inspector, the demo core
 #   and the decoder and needs no SDL2; kesto-play holds the player and needs
 #   SDL2 and kesto-host of the same version;
@@ -45,8 +46,8 @@ mkdir -p "$work/run"
 counts=$({ sleep 1; echo QUIT; } | "$prefix/bin/core_host" "$prefix/lib/kesto-host/cores/kesto_demo_core.so" "" \
   "$work/run" "$work/run/save" "$work/run" "$work/run" | "$work/consumer/count_packets")
 echo "$counts"
-[[ $counts =~ ^video\ [1-9][0-9]*\ audio\ [1-9][0-9]*\ status\ [0-9]+\ last\ .*\"state\":\"stopped\" ]] ||
-  fail "the installed host's stream did not decode to frames, sound and a stop"
+[[ $counts =~ ^video\ [1-9][0-9]*\ audio\ [1-9][0-9]*\ status\ [1-9][0-9]*\ unread\ 0\ last\ stopped:\ . ]] ||
+  fail "the installed host's stream did not decode to frames, sound and a stop, every status read"
 
 echo "--- Linux .debs"
 if ! cpack --config "$linux/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack-deb.txt" 2>&1; then
@@ -76,6 +77,7 @@ check_contents "$host_deb" "./usr/bin/core_host
 ./usr/bin/kesto_inspect
 ./usr/lib/kesto-host/cores/kesto_demo_core.so
 ./usr/include/kesto/packet_decoder.h
+./usr/include/kesto/status_reader.h
 ./usr/share/doc/kesto-host/copyright" "./usr/bin/kesto_play"
 check_contents "$play_deb" "./usr/bin/kesto_play
 ./usr/share/doc/kesto-play/copyright

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "decoder/status_reader.h"
+
 FrameTiming frameTiming(const std::vector<double>& t) {
   FrameTiming f;
   if (t.size() < 2) return f;
@@ -24,36 +26,6 @@ FrameTiming frameTiming(const std::vector<double>& t) {
 
 namespace {
 
-void appendUtf8(std::string* out, uint32_t c) {
-  if (c < 0x80) {
-    *out += char(c);
-  } else if (c < 0x800) {
-    *out += char(0xC0 | (c >> 6));
-    *out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out += char(0xE0 | (c >> 12));
-    *out += char(0x80 | ((c >> 6) & 0x3F));
-    *out += char(0x80 | (c & 0x3F));
-  } else {
-    *out += char(0xF0 | (c >> 18));
-    *out += char(0x80 | ((c >> 12) & 0x3F));
-    *out += char(0x80 | ((c >> 6) & 0x3F));
-    *out += char(0x80 | (c & 0x3F));
-  }
-}
-
-bool hex4(const std::string& s, size_t at, uint32_t* v) {
-  if (at + 4 > s.size()) return false;
-  *v = 0;
-  for (size_t i = at; i < at + 4; ++i) {
-    char c = s[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (d < 0) return false;
-    *v = *v * 16 + uint32_t(d);
-  }
-  return true;
-}
-
 std::string fixed(double v, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, v);
@@ -61,47 +33,6 @@ std::string fixed(double v, int decimals) {
 }
 
 }  // namespace
-
-std::string jsonStringField(const std::string& json, const std::string& key) {
-  std::string needle = "\"" + key + "\":\"";
-  size_t at = json.find(needle);
-  // A match inside a string value ends with a backslash before the quote;
-  // our hosts' messages are flat, so the first true key match is the one.
-  while (at != std::string::npos && at > 0 && json[at - 1] == '\\') at = json.find(needle, at + 1);
-  if (at == std::string::npos) return "";
-  std::string out;
-  for (size_t i = at + needle.size(); i < json.size(); ++i) {
-    char c = json[i];
-    if (c == '"') return out;
-    if (c != '\\' || i + 1 >= json.size()) {
-      out += c;
-      continue;
-    }
-    char e = json[++i];
-    switch (e) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'u': {
-        uint32_t v = 0;
-        if (!hex4(json, i + 1, &v)) return out;
-        i += 4;
-        uint32_t low = 0;
-        if (v >= 0xD800 && v < 0xDC00 && json.compare(i + 1, 2, "\\u") == 0 && hex4(json, i + 3, &low) &&
-            low >= 0xDC00 && low < 0xE000) {
-          v = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
-          i += 6;
-        }
-        appendUtf8(&out, v);
-        break;
-      }
-      default: out += e; break;  // \" \\ \/
-    }
-  }
-  return out;
-}
 
 void notePacket(StreamReport* r, const DecodedPacket& p, double ms) {
   r->bytes = p.offset + 9 + p.payload.size();
@@ -120,13 +51,21 @@ void notePacket(StreamReport* r, const DecodedPacket& p, double ms) {
       r->states.push_back("(empty)");
       return;
     }
-    std::string state = jsonStringField(text, "state");
+    StatusMessage status;
+    std::string err;
+    if (!readStatusMessage(text, &status, &err)) {
+      r->errors.push_back("unreadable status message at offset " + std::to_string(p.offset) +
+                          " (payload " + err + ")");
+      r->states.push_back("(unreadable)");
+      return;
+    }
+    std::string state = stringField(status, "state");
     r->states.push_back(state);
-    if (state == "stage") r->stages.push_back(jsonStringField(text, "stage"));
+    if (state == "stage") r->stages.push_back(stringField(status, "stage"));
     if (state == "core") {
-      std::string library = jsonStringField(text, "library");
-      r->core = library.empty() ? jsonStringField(text, "message")
-                                : library + " " + jsonStringField(text, "version");
+      std::string library = stringField(status, "library");
+      r->core = library.empty() ? stringField(status, "message")
+                                : library + " " + stringField(status, "version");
     }
     if (state == "av") r->av = text;
     if (state == "error" || state == "state_error") r->errors.push_back(text);
@@ -215,6 +154,10 @@ std::string statusJsonLine(const DecodedPacket& p, double ms, uint64_t framesBef
   std::string line = "{\"t_ms\":" + fixed(ms, 3) + ",\"frames\":" + std::to_string(framesBefore) +
                      ",\"offset\":" + std::to_string(p.offset) + ",";
   if (text.empty()) return line + "\"status\":null}\n";
-  bool object = text.front() == '{' && text.back() == '}' && text.find('\n') == std::string::npos;
+  // Only an object that reads goes in as it is, and on this one line.
+  StatusMessage status;
+  std::string err;
+  const bool object =
+      readStatusMessage(text, &status, &err) && text.find_first_of("\r\n") == std::string::npos;
   return line + (object ? "\"status\":" + text : "\"raw\":" + jsonString(text)) + "}\n";
 }

@@ -20,10 +20,6 @@ struct FrameTiming {
 // with fewer than two frames.
 FrameTiming frameTiming(const std::vector<double>& arrivalMs);
 
-// The text of a string member of a flat JSON object, unescaped (\uXXXX
-// included); empty when the key is missing or not a string.
-std::string jsonStringField(const std::string& json, const std::string& key);
-
 struct StreamReport {
   bool timed = false;  // arrival times are real (a live pipe), not reading speed
   uint64_t bytes = 0;
@@ -32,7 +28,7 @@ struct StreamReport {
   std::vector<std::string> stages;  // "stage" of each stage message
   std::string core;                 // the core's identity as announced
   std::string av;                   // the last av message
-  std::vector<std::string> errors;  // error and state_error messages, empty status packets
+  std::vector<std::string> errors;  // error and state_error messages, bad status packets
   uint64_t statusCount = 0;
 
   uint64_t frames = 0;
@@ -62,5 +58,6 @@ std::string formatReport(const StreamReport& report);
 
 // One line of the status file: the arrival time, the frames seen before it,
 // the stream offset and the message itself (null for an empty payload; a
-// payload that is not a JSON object is kept as a string under "raw").
+// payload that does not read as a status message is kept as a string under
+// "raw").
 std::string statusJsonLine(const DecodedPacket& packet, double ms, uint64_t framesBefore);

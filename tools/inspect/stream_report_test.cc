@@ -4,6 +4,14 @@
 
 namespace {
 
+DecodedPacket statusPacket(const std::string& text, uint64_t offset) {
+  DecodedPacket p;
+  p.kind = 3;
+  p.offset = offset;
+  p.payload.assign(text.begin(), text.end());
+  return p;
+}
+
 TEST(StreamReport, FrameTimingMeasuresRateAndJitter) {
   struct Case {
     std::vector<double> ms;
@@ -25,30 +33,37 @@ TEST(StreamReport, FrameTimingMeasuresRateAndJitter) {
   }
 }
 
-TEST(StreamReport, ReadsStringFieldsOfBothHostsMessages) {
+TEST(StreamReport, ReadsStateAndCoreOfBothHostsMessages) {
   struct Case {
     const char* json;
-    const char* key;
-    const char* value;
+    const char* state;
+    const char* core;
   } cases[] = {
       {R"({"library":"Snes9x","message":"Moteur Libretro chargé","state":"core","version":"1.62"})",
-       "library", "Snes9x"},
-      {R"({"state":"core","message":"ScummVM 2.7 · API 1"})", "message", "ScummVM 2.7 · API 1"},
-      {R"({"library":"a\u0026b \"q\" \\ \ud83d\ude00","state":"core"})", "library", "a&b \"q\" \\ 😀"},
+       "core", "Snes9x 1.62"},
+      {R"({"state":"core","message":"ScummVM 2.7 · API 1"})", "core", "ScummVM 2.7 · API 1"},
+      {R"({"library":"a\u0026b \"q\" \\ \ud83d\ude00","state":"core","version":""})", "core",
+       "a&b \"q\" \\ 😀 "},
       // A key that only appears inside a value is not a key.
-      {R"({"message":"x \"state\":\"fake\"","state":"stage"})", "state", "stage"},
-      {R"({"bytes":12,"state":"state_saved"})", "bytes", ""},
-      {R"({"state":"av"})", "missing", ""},
+      {R"({"message":"x \"state\":\"fake\"","state":"stage"})", "stage", ""},
+      {R"({"bytes":12,"state":"state_saved"})", "state_saved", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(jsonStringField(c.json, c.key), c.value) << c.json;
-}
+  for (const Case& c : cases) {
+    StreamReport r;
+    notePacket(&r, statusPacket(c.json, 0), 0);
+    EXPECT_EQ(r.states, std::vector<std::string>{c.state}) << c.json;
+    EXPECT_EQ(r.core, c.core) << c.json;
+    EXPECT_TRUE(r.errors.empty()) << c.json;
+  }
 
-DecodedPacket statusPacket(const std::string& text, uint64_t offset) {
-  DecodedPacket p;
-  p.kind = 3;
-  p.offset = offset;
-  p.payload.assign(text.begin(), text.end());
-  return p;
+  // A payload that is not a flat object is counted, and said where it broke.
+  StreamReport r;
+  notePacket(&r, statusPacket(R"({"state":"av","size":{}})", 40), 0);
+  EXPECT_EQ(r.states, std::vector<std::string>{"(unreadable)"});
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0],
+            "unreadable status message at offset 40 (payload offset 21: nested value for \"size\": "
+            "status messages are flat)");
 }
 
 TEST(StreamReport, StatusLinesCarryTimeFramesAndTheMessage) {
@@ -58,6 +73,9 @@ TEST(StreamReport, StatusLinesCarryTimeFramesAndTheMessage) {
             "{\"t_ms\":0.000,\"frames\":0,\"offset\":0,\"status\":null}\n");
   EXPECT_EQ(statusJsonLine(statusPacket("not \"json\"\n", 9), 1, 0),
             "{\"t_ms\":1.000,\"frames\":0,\"offset\":9,\"raw\":\"not \\\"json\\\"\\u000a\"}\n");
+  // Braces alone do not make an object: the line stays valid JSON.
+  EXPECT_EQ(statusJsonLine(statusPacket("{not json}", 9), 1, 0),
+            "{\"t_ms\":1.000,\"frames\":0,\"offset\":9,\"raw\":\"{not json}\"}\n");
 }
 
 TEST(StreamReport, SummaryNamesStagesCoreAndErrors) {

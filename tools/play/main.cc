@@ -6,14 +6,13 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <map>
 
-#include "launch/child_process.h"
+#include "decoder/status_reader.h"
 #include "kesto_version.h"
+#include "launch/child_process.h"
 #include "launch/user_dirs.h"
 #include "out_files.h"
 #include "player.h"
-#include "status_fields.h"
 
 namespace {
 
@@ -39,18 +38,22 @@ void reportError(Player* p, const std::string& text) {
 
 void applyStatus(Player* p, const std::string& text) {
   printLine("status " + text);
-  std::map<std::string, std::string> f;
-  if (!readStatusFields(text, &f)) return;
-  const std::string& state = f["state"];
+  StatusMessage status;
+  std::string err;
+  // One that does not read (core_host's empty message) has nothing to apply;
+  // the line above shows it as it came.
+  if (!readStatusMessage(text, &status, &err)) return;
+  const std::string state = stringField(status, "state");
   if (state == "core") {
     // core_host names the library; native_host's message is the core's identity.
-    p->coreName = !f["library"].empty() ? f["library"] : f["message"];
+    const std::string library = stringField(status, "library");
+    p->coreName = !library.empty() ? library : stringField(status, "message");
     updateTitle(p, true);
   } else if (state == "av" || state == "geometry") {
-    p->screen.aspect = numberField(f, "aspect", 0);
+    p->screen.aspect = numberField(status, "aspect", 0);
     redraw(&p->screen);
   } else if (state == "error") {
-    p->errorMessage = f["message"];
+    p->errorMessage = stringField(status, "message");
   }
 }
 

@@ -1,4 +1,4 @@
-// Output files of the inspector, named by UTF-8 paths on both systems
+// Output files of the tools, named by UTF-8 paths on both systems
 // (std::filesystem converts to the wide form on Windows).
 #pragma once
 

@@ -145,6 +145,16 @@ TEST_F(PlatformFiles, ExistsOnDiskTellsMissingFromPresent) {
   EXPECT_FALSE(existsOnDisk(at("file/under a file")));
 }
 
+TEST_F(PlatformFiles, IsRegularFileOnlyForFiles) {
+  ASSERT_TRUE(replaceFile(at("disc é.img"), "x", 1, nullptr));
+  std::string err;
+  ASSERT_TRUE(createDirectories(at("dir"), &err)) << err;
+  EXPECT_TRUE(isRegularFile(at("disc é.img")));
+  EXPECT_FALSE(isRegularFile(at("dir")));
+  EXPECT_FALSE(isRegularFile(at("absent")));
+  EXPECT_FALSE(isRegularFile(at("disc é.img/under a file")));
+}
+
 TEST_F(PlatformFiles, ReplaceFileRoundTrips) {
   // Binary bytes (line ends, NULs) over several read chunks, then a shorter
   // replacement, then an empty one: each read gives back exactly what was written.

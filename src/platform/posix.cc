@@ -354,6 +354,11 @@ bool existsOnDisk(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
   int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return fail(err, "open", path, errno);

@@ -116,8 +116,12 @@ bool addImage(const Command& command) {
     refuse(command, kTextDiscAddRefused);
     return false;
   }
-  // The core may keep the path: it gets a copy that lives as long as the process.
-  const RetroGameInfo info{gHost.keptCStrings.insert(path).first->c_str(), nullptr, 0, nullptr};
+  // The core gets the file that was checked: a relative path made absolute
+  // here (a core resolves one against folders of its own), in a copy that
+  // lives as long as the process, since the core may keep it.
+  std::string full;
+  if (!absolutePath(path, &full)) full = path;  // no current directory: the path as given
+  const RetroGameInfo info{gHost.keptCStrings.insert(full).first->c_str(), nullptr, 0, nullptr};
   if (!callCore("replace_image_index", d.replace_image_index, slot, &info)) {
     // A null record removes the empty slot again. Its answer changes
     // nothing here: the refusal is reported either way.

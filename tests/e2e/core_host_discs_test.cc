@@ -3,6 +3,9 @@
 // and the "refused" answer that leaves the drive as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "e2e_support.h"
 
 namespace {
@@ -193,6 +196,29 @@ TEST(CoreHostDiscs, CoreRefusalsAreReported) {
     EXPECT_EQ(discMessages(r), c.messages);
     EXPECT_EQ(driveChanges(recordLines(run)), c.changes);
   }
+}
+
+// The host checks a relative path against its current directory; the core,
+// which may resolve one against folders of its own, gets the same file as an
+// absolute path.
+TEST(CoreHostDiscs, RelativePathReachesTheCoreAbsolute) {
+  namespace fs = std::filesystem;
+  Sandbox box;
+  // In the current directory, which the host shares with this test.
+  const std::string name =
+      "kesto-disque-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".img";
+  ASSERT_TRUE(writeTextFile(name, "FAT"));
+  const fs::path absolute = fs::absolute(fs::path(std::u8string(name.begin(), name.end())));
+  const std::u8string absoluteText = absolute.u8string();
+  const std::string expected(absoluteText.begin(), absoluteText.end());
+  HostResult r = runWithInput(box, std::string("init env SET_DISK_CONTROL_EXT_INTERFACE discs_ext ") + kImageA + "\n",
+                              "DISC_ADD " + name + "\n");
+  std::error_code ignored;
+  fs::remove(absolute, ignored);  // a left-over file is harmless
+  EXPECT_EQ(discMessages(r), (std::vector<std::string>{discsText(2, 0, false, kImageA)}));
+  EXPECT_EQ(driveChanges(recordLines(box)),
+            (std::vector<std::string>{"disc add_image_index -> true",
+                                      "disc replace_image_index 1 path=" + recordQuote(expected) + " -> true"}));
 }
 
 // A core without disc control (or one that hands over a null record) gets

@@ -80,6 +80,20 @@ std::optional<Command> parseCommandLine(std::string_view line) {
   const std::string_view word = fields[0];
   if (word == "QUIT") return Command{CommandKind::kQuit, {}, {}};
   if (word == "RESET") return Command{CommandKind::kReset, {}, {}};
+  // Disc commands make a record even without their argument, so that the
+  // launcher hears why nothing changed.
+  if (word == "DISCS") return Command{CommandKind::kDiscs, {}, {}};
+  if (word == "DISC_EJECT") return Command{CommandKind::kDiscEject, {}, {}};
+  if (word == "DISC_INSERT") return Command{CommandKind::kDiscInsert, {}, {}};
+  if (word == "DISC_INDEX") {
+    Command command{CommandKind::kDiscIndex, {}, {}};
+    command.args.assign(fields.begin() + 1, fields.end());
+    return command;
+  }
+  if (word == "DISC_ADD") {
+    // The path is the rest of the line and keeps its inner spaces.
+    return Command{CommandKind::kDiscAdd, {}, std::string(trimSpace(text.substr(word.size())))};
+  }
   CommandKind kind;
   if (word == "K" && fields.size() >= 5) {
     kind = CommandKind::kKey;
@@ -139,5 +153,17 @@ bool mouseArgs(const std::vector<std::string>& args, MouseArgs* out) {
   out->px = static_cast<int16_t>(parseLenientInt64(args[4]));
   out->py = static_cast<int16_t>(parseLenientInt64(args[5]));
   out->inside = parseLenientInt64(args[6]) != 0;
+  return true;
+}
+
+bool discIndexArg(const std::vector<std::string>& args, uint64_t* index) {
+  if (args.empty()) return false;
+  std::string_view field = args[0];
+  if (!field.empty() && field[0] == '+') field.remove_prefix(1);
+  if (field.empty()) return false;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return false;
+  }
+  *index = static_cast<uint64_t>(parseLenientInt64(args[0]));
   return true;
 }

@@ -8,12 +8,15 @@
 #include <string_view>
 #include <vector>
 
-enum class CommandKind { kSave, kLoad, kKey, kMouse, kQuit, kReset };
+enum class CommandKind {
+  kSave, kLoad, kKey, kMouse, kQuit, kReset,
+  kDiscs, kDiscEject, kDiscInsert, kDiscIndex, kDiscAdd,
+};
 
 struct Command {
   CommandKind kind;
-  std::vector<std::string> args;  // key, mouse: the fields after the letter
-  std::string path;               // save, load
+  std::vector<std::string> args;  // key, mouse: the fields after the letter; disc index: after the word
+  std::string path;               // save, load, disc add (empty when the line has none)
 };
 
 // Parses one line (without its LF; a CR before the LF already removed).
@@ -49,3 +52,8 @@ struct MouseArgs {
 // widths by keeping the low bits. False when too few fields.
 bool keyArgs(const std::vector<std::string>& args, KeyArgs* out);
 bool mouseArgs(const std::vector<std::string>& args, MouseArgs* out);
+
+// The image index of a DISC_INDEX record: its first field, an optional "+"
+// then ASCII digits and nothing else, clamped at the signed 64-bit limit.
+// False when the field is missing or has any other form.
+bool discIndexArg(const std::vector<std::string>& args, uint64_t* index);

@@ -177,3 +177,82 @@ TEST(CommandGrammar, MouseArgsKeepLowBits) {
   MouseArgs m{};
   EXPECT_FALSE(mouseArgs({"1", "2", "3", "4", "5", "6"}, &m));
 }
+
+// The disc commands make a record even without their argument: the host
+// answers such a line with a refusal instead of staying silent.
+TEST(CommandGrammar, DiscLines) {
+  auto describeDisc = [](const std::optional<Command>& c) -> std::string {
+    if (!c) return "ignored";
+    std::string text;
+    switch (c->kind) {
+      case CommandKind::kDiscs: text = "discs"; break;
+      case CommandKind::kDiscEject: text = "eject"; break;
+      case CommandKind::kDiscInsert: text = "insert"; break;
+      case CommandKind::kDiscIndex: text = "index"; break;
+      case CommandKind::kDiscAdd: text = "add"; break;
+      default: return "other";
+    }
+    for (const std::string& arg : c->args) text += " [" + arg + "]";
+    if (c->kind == CommandKind::kDiscAdd) text += " path=[" + c->path + "]";
+    return text;
+  };
+  struct Case {
+    std::string line;
+    std::string parsed;
+  };
+  const Case cases[] = {
+      {"DISCS", "discs"},
+      {" DISCS now\r", "discs"},
+      {"DISC_EJECT", "eject"},
+      {"DISC_INSERT\t1", "insert"},
+      {"DISC_INDEX 2", "index [2]"},
+      {"DISC_INDEX\t+2  7", "index [+2] [7]"},
+      {"DISC_INDEX", "index"},
+      {"DISC_INDEX   ", "index"},
+      // The path is the rest of the line, trimmed, inner spaces kept.
+      {"DISC_ADD C:\\jeux\\disque 2.img", "add path=[C:\\jeux\\disque 2.img]"},
+      {"  DISC_ADD \t a  b " + kNbsp, "add path=[a  b]"},
+      {"DISC_ADD" + kNbsp + "d\xC3\xA9.img", "add path=[d\xC3\xA9.img]"},
+      {"DISC_ADD", "add path=[]"},
+      {"DISC_ADD  \t", "add path=[]"},
+      // Exact words only.
+      {"discs", "ignored"},
+      {"DISC", "ignored"},
+      {"DISCSX", "ignored"},
+      {"DISC_ADDX a.img", "ignored"},
+      {"DISC_INDEX2", "ignored"},
+      {"Disc_Eject", "ignored"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(describeDisc(parseCommandLine(c.line)), c.parsed) << testing::PrintToString(c.line);
+  }
+}
+
+TEST(CommandGrammar, DiscIndexArg) {
+  struct Case {
+    std::vector<std::string> args;
+    bool valid;
+    uint64_t index;
+  };
+  const Case cases[] = {
+      {{"0"}, true, 0},
+      {{"2", "extra"}, true, 2},
+      {{"+3"}, true, 3},
+      {{"007"}, true, 7},
+      {{"4294967296"}, true, 4294967296u},  // too big for the core's index: the host refuses it
+      {{"99999999999999999999"}, true, 9223372036854775807u},
+      {{}, false, 0},
+      {{"-1"}, false, 0},
+      {{"+"}, false, 0},
+      {{"x"}, false, 0},
+      {{"1.0"}, false, 0},
+      {{"0x1"}, false, 0},
+  };
+  for (const Case& c : cases) {
+    uint64_t index = 12345;
+    EXPECT_EQ(discIndexArg(c.args, &index), c.valid) << testing::PrintToString(c.args);
+    if (c.valid) {
+      EXPECT_EQ(index, c.index) << testing::PrintToString(c.args);
+    }
+  }
+}

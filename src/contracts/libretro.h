@@ -99,6 +99,47 @@ struct RetroLogCallback {
   RetroLogPrintfFn log;
 };
 
+// The disc-control functions a core hands over with SET_DISK_CONTROL_INTERFACE
+// (the first seven) or SET_DISK_CONTROL_EXT_INTERFACE (all ten). Images are
+// numbered from 0; an index equal to the count means "no disc". Picking an
+// image normally needs the tray open: eject, set the index, insert.
+typedef bool (*RetroSetEjectStateFn)(bool ejected);
+typedef bool (*RetroGetEjectStateFn)(void);
+typedef unsigned (*RetroGetImageIndexFn)(void);
+typedef bool (*RetroSetImageIndexFn)(unsigned index);
+typedef unsigned (*RetroGetNumImagesFn)(void);
+// A null record removes the image at `index`.
+typedef bool (*RetroReplaceImageIndexFn)(unsigned index, const RetroGameInfo* info);
+// Appends an empty slot; replace_image_index fills it.
+typedef bool (*RetroAddImageIndexFn)(void);
+typedef bool (*RetroSetInitialImageFn)(unsigned index, const char* path);
+// Copy a NUL-terminated text of at most `len` bytes into `s`.
+typedef bool (*RetroGetImagePathFn)(unsigned index, char* s, size_t len);
+typedef bool (*RetroGetImageLabelFn)(unsigned index, char* s, size_t len);
+
+struct RetroDiskControlCallback {
+  RetroSetEjectStateFn set_eject_state;
+  RetroGetEjectStateFn get_eject_state;
+  RetroGetImageIndexFn get_image_index;
+  RetroSetImageIndexFn set_image_index;
+  RetroGetNumImagesFn get_num_images;
+  RetroReplaceImageIndexFn replace_image_index;
+  RetroAddImageIndexFn add_image_index;
+};
+
+struct RetroDiskControlExtCallback {
+  RetroSetEjectStateFn set_eject_state;
+  RetroGetEjectStateFn get_eject_state;
+  RetroGetImageIndexFn get_image_index;
+  RetroSetImageIndexFn set_image_index;
+  RetroGetNumImagesFn get_num_images;
+  RetroReplaceImageIndexFn replace_image_index;
+  RetroAddImageIndexFn add_image_index;
+  RetroSetInitialImageFn set_initial_image;
+  RetroGetImagePathFn get_image_path;
+  RetroGetImageLabelFn get_image_label;
+};
+
 typedef bool (*RetroEnvironmentFn)(unsigned cmd, void* data);
 typedef void (*RetroVideoRefreshFn)(const void* data, unsigned width, unsigned height,
                                     size_t pitch);
@@ -124,6 +165,11 @@ static_assert(sizeof(RetroCoreOptionDefinition) == 2080);
 static_assert(offsetof(RetroCoreOptionDefinition, default_value) == 2072);
 static_assert(sizeof(RetroCoreOptionV2Definition) == 2104);
 static_assert(offsetof(RetroCoreOptionV2Definition, default_value) == 2096);
+static_assert(sizeof(RetroDiskControlCallback) == 56);
+static_assert(offsetof(RetroDiskControlCallback, add_image_index) == 48);
+static_assert(sizeof(RetroDiskControlExtCallback) == 80);
+static_assert(offsetof(RetroDiskControlExtCallback, set_initial_image) == 56);
+static_assert(offsetof(RetroDiskControlExtCallback, get_image_label) == 72);
 
 // Environment commands, by their published names.
 constexpr unsigned RETRO_ENVIRONMENT_EXPERIMENTAL = 0x10000;

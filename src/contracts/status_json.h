@@ -27,3 +27,8 @@ void appendJsonString(std::string* out, std::string_view s);
 // signed exponent without leading zeros (1e-7, 1e+21). The value must be finite.
 std::string formatJsonFloat(float v);
 std::string formatJsonDouble(double v);
+
+// A command that was not carried out, and why: {"command":...,"message":...,
+// "state":"refused"}. `command` is the command's word as the launcher wrote
+// it ("DISC_INDEX"), `message` the French text for the player.
+StatusFields refusedStatus(const std::string& command, const std::string& message);

@@ -62,3 +62,13 @@ StatusFields saveMemoryErrorStatus(const char* operation, const std::string& pat
           {"path", path},
           {"message", message}};
 }
+
+StatusFields discsStatus(const DiscReport& report) {
+  StatusFields fields = {{"state", std::string("discs")},
+                         {"count", report.count},
+                         {"index", report.index},
+                         {"ejected", report.ejected}};
+  if (report.path) fields["path"] = *report.path;
+  if (report.label) fields["label"] = *report.label;
+  return fields;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "contracts/status_json.h"
@@ -27,6 +28,18 @@ inline constexpr const char kTextSerializeFailed[] = "retro_serialize a échoué
 inline constexpr const char kTextNoLoadSupport[] = "Core sans support load-state";
 inline constexpr const char kTextStateFileEmpty[] = "Fichier de save-state introuvable";
 inline constexpr const char kTextUnserializeFailed[] = "retro_unserialize a échoué";
+// Reasons of a refused disc command.
+inline constexpr const char kTextNoDiscControl[] = "Le core n'a pas de contrôle de disque";
+inline constexpr const char kTextDiscIndexMissing[] = "Index de disque manquant";
+inline constexpr const char kTextDiscIndexInvalidPrefix[] = "Index de disque invalide: ";
+inline constexpr const char kTextDiscIndexOutOfRangePrefix[] = "Index de disque hors limites: ";
+inline constexpr const char kTextDiscPathMissing[] = "Chemin de disque manquant";
+inline constexpr const char kTextDiscFileMissingPrefix[] = "Fichier introuvable: ";
+inline constexpr const char kTextDiscNotAFilePrefix[] = "Ce n'est pas un fichier: ";
+inline constexpr const char kTextDiscEjectRefused[] = "Le core a refusé d'ouvrir le lecteur";
+inline constexpr const char kTextDiscInsertRefused[] = "Le core a refusé de fermer le lecteur";
+inline constexpr const char kTextDiscIndexRefused[] = "Le core a refusé de changer de disque";
+inline constexpr const char kTextDiscAddRefused[] = "Le core a refusé d'ajouter le disque";
 
 StatusFields stageStatus(const char* stage, const char* message);
 StatusFields errorStatus(const std::string& message);
@@ -41,3 +54,14 @@ StatusFields stateErrorStatus(const char* operation, const std::string& path, co
 // A game's save file (save RAM, clock) could not be read ("load") or written
 // ("save"); `message` is the system's text.
 StatusFields saveMemoryErrorStatus(const char* operation, const std::string& path, const std::string& message);
+
+// The disc drive as the core reports it. Path and label are those of the
+// current image, when the core tells them.
+struct DiscReport {
+  uint64_t count = 0;
+  uint64_t index = 0;
+  bool ejected = false;
+  std::optional<std::string> path;
+  std::optional<std::string> label;
+};
+StatusFields discsStatus(const DiscReport& report);

@@ -92,3 +92,35 @@ TEST(StatusText, NonFiniteTimingGivesEmptyMessage) {
     EXPECT_TRUE(out.empty());
   }
 }
+
+TEST(StatusText, DiscMessages) {
+  DiscReport basic;
+  basic.count = 2;
+  basic.index = 1;
+  DiscReport full;
+  full.count = 3;
+  full.index = 0;
+  full.ejected = true;
+  full.path = "C:\\jeux\\disque 1.img";
+  full.label = "disque <1>";
+  DiscReport labelOnly;
+  labelOnly.label = "D1";
+  struct Case {
+    StatusFields fields;
+    std::string json;
+  };
+  const Case cases[] = {
+      {discsStatus(basic), "{\"count\":2,\"ejected\":false,\"index\":1,\"state\":\"discs\"}"},
+      {discsStatus(full),
+       "{\"count\":3,\"ejected\":true,\"index\":0,\"label\":\"disque \\u003c1\\u003e\","
+       "\"path\":\"C:\\\\jeux\\\\disque 1.img\",\"state\":\"discs\"}"},
+      {discsStatus(labelOnly), "{\"count\":0,\"ejected\":false,\"index\":0,\"label\":\"D1\",\"state\":\"discs\"}"},
+      {refusedStatus("DISC_INDEX", std::string(kTextDiscIndexOutOfRangePrefix) + "5"),
+       "{\"command\":\"DISC_INDEX\",\"message\":\"Index de disque hors limites: 5\",\"state\":\"refused\"}"},
+      {refusedStatus("DISC_ADD", std::string(kTextDiscFileMissingPrefix) + "a \"b\".img"),
+       "{\"command\":\"DISC_ADD\",\"message\":\"Fichier introuvable: a \\\"b\\\".img\",\"state\":\"refused\"}"},
+      {refusedStatus("DISCS", kTextNoDiscControl),
+       "{\"command\":\"DISCS\",\"message\":\"Le core n'a pas de contrôle de disque\",\"state\":\"refused\"}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(encode(c.fields), c.json);
+}

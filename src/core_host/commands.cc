@@ -1,6 +1,7 @@
 #include "core_host/commands.h"
 
 #include "common/crash_report.h"
+#include "core_host/disc_control.h"
 #include "core_host/host_state.h"
 #include "core_host/input.h"
 #include "core_host/save_state.h"
@@ -30,6 +31,13 @@ void processCommand(const Command& command) {
       break;
     case CommandKind::kLoad:
       loadState(command.path);
+      break;
+    case CommandKind::kDiscs:
+    case CommandKind::kDiscEject:
+    case CommandKind::kDiscInsert:
+    case CommandKind::kDiscIndex:
+    case CommandKind::kDiscAdd:
+      applyDiscCommand(command);
       break;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "contracts/libretro.h"
 #include "contracts/status_text.h"
+#include "core_host/disc_control.h"
 #include "core_host/frame_loop.h"
 #include "core_host/host_state.h"
 #include "core_host/log.h"
@@ -107,6 +108,12 @@ bool environment(unsigned rawCmd, void* data) {
       gHost.keyboardCallback = record.callback;
       return true;
     }
+    case RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE:
+      return setDiscControl(data, false);
+    case RETRO_ENVIRONMENT_GET_DISK_CONTROL_INTERFACE_VERSION:
+      return writeValue<uint32_t>(data, 1);  // the extended interface is served
+    case RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE:
+      return setDiscControl(data, true);
     case RETRO_ENVIRONMENT_GET_VARIABLE:
       return getVariable(static_cast<RetroVariable*>(data));
     case RETRO_ENVIRONMENT_SET_VARIABLES:

@@ -61,6 +61,12 @@ struct HostState {
   unsigned pixelFormat = RETRO_PIXEL_FORMAT_XRGB8888;
   RetroKeyboardEventFn keyboardCallback = nullptr;
 
+  // The core's disc-control functions, from SET_DISK_CONTROL_INTERFACE or its
+  // extended form (discControlExt); with the basic record the three functions
+  // only the extended one has stay null.
+  RetroDiskControlExtCallback discControl{};
+  bool discControlExt = false;
+
   // The game's save RAM and clock files.
   SaveMemory saveMemory;
 

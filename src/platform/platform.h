@@ -183,6 +183,15 @@ bool createDirectories(const std::string& path, std::string* err);
 // that is missing from one that exists but cannot be read.
 bool existsOnDisk(const std::string& path);
 
+// True when `path` names a regular file (symbolic links followed); false for a
+// directory, a device, or nothing at all.
+bool isRegularFile(const std::string& path);
+
+// `path` made absolute against the current directory, without resolving
+// links or checking that anything is there; an absolute path stays as it is.
+// False when the current directory cannot be read.
+bool absolutePath(const std::string& path, std::string* out);
+
 // Reads the whole file into *data. On failure fills *err with "open " or
 // "read ", the path, ": " and the system's text (running out of memory for a
 // huge file is a "read" failure).

@@ -145,6 +145,35 @@ TEST_F(PlatformFiles, ExistsOnDiskTellsMissingFromPresent) {
   EXPECT_FALSE(existsOnDisk(at("file/under a file")));
 }
 
+TEST_F(PlatformFiles, IsRegularFileOnlyForFiles) {
+  ASSERT_TRUE(replaceFile(at("disc é.img"), "x", 1, nullptr));
+  std::string err;
+  ASSERT_TRUE(createDirectories(at("dir"), &err)) << err;
+  EXPECT_TRUE(isRegularFile(at("disc é.img")));
+  EXPECT_FALSE(isRegularFile(at("dir")));
+  EXPECT_FALSE(isRegularFile(at("absent")));
+  EXPECT_FALSE(isRegularFile(at("disc é.img/under a file")));
+}
+
+TEST_F(PlatformFiles, AbsolutePathLeadsToTheSameFile) {
+  ASSERT_TRUE(replaceFile(at("disc é.img"), "x", 1, nullptr));
+  std::string same;
+  ASSERT_TRUE(absolutePath(at("disc é.img"), &same));
+  EXPECT_TRUE(isRegularFile(same)) << same;
+  std::string again;
+  ASSERT_TRUE(absolutePath(same, &again));
+  EXPECT_EQ(again, same);
+  // A relative name is taken from the current directory, as the file
+  // functions take it.
+  const std::string name = "relative é.img";
+  std::string full;
+  ASSERT_TRUE(absolutePath(name, &full));
+  ASSERT_GT(full.size(), name.size() + 1) << full;
+  EXPECT_EQ(full.substr(full.size() - name.size()), name);
+  ASSERT_TRUE(absolutePath(full, &again));
+  EXPECT_EQ(again, full);
+}
+
 TEST_F(PlatformFiles, ReplaceFileRoundTrips) {
   // Binary bytes (line ends, NULs) over several read chunks, then a shorter
   // replacement, then an empty one: each read gives back exactly what was written.

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -352,6 +353,23 @@ bool createDirectories(const std::string& path, std::string* err) {
 bool existsOnDisk(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool absolutePath(const std::string& path, std::string* out) {
+  if (!path.empty() && path[0] == '/') {
+    *out = path;
+    return true;
+  }
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return false;
+  *out = std::string(cwd) + (cwd[0] == '/' && cwd[1] == '\0' ? "" : "/") + path;
+  free(cwd);
+  return true;
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {

@@ -594,6 +594,23 @@ bool existsOnDisk(const std::string& path) {
   return GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool isRegularFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool absolutePath(const std::string& path, std::string* out) {
+  const std::wstring wide = toWide(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return false;
+  *out = toUtf8(full.c_str(), length);
+  return true;
+}
+
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
   HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "dos_programs.h"
+#include "fat12_image.h"
 #include "harness.h"
 #include "host_expectations.h"
 #include "peer_run.h"
@@ -35,13 +36,14 @@ const PeerCore& dosCore() {
   return core;
 }
 
-// A run directory with the program as content.
+// A run directory with a program as content.
 struct DosBox {
-  DosBox() {
+  explicit DosBox(const std::string& fileName = "PAINT.COM",
+                  std::string (*build)(std::string*) = dosPaintProgram) {
     std::string err;
-    std::string program = dosPaintProgram(&err);
+    std::string program = build(&err);
     EXPECT_FALSE(program.empty()) << err;
-    content = joinPath(dir.path, "PAINT.COM");
+    content = joinPath(dir.path, fileName);
     EXPECT_TRUE(writeTextFile(content, program));
     for (const char* name : {"system", "save", "assets", "playlist"}) {
       dirs.push_back(joinPath(dir.path, name));
@@ -271,6 +273,95 @@ TEST(DosCore, CoreHostRunsThePaintProgram) {
         << line;
   }
   EXPECT_GT(lines, 0u);
+}
+
+// Sends one disc command and returns the host's answer, a "discs" or
+// "refused" message; empty when none came.
+std::string discAnswer(HostProcess* host, const std::string& line) {
+  std::string answer;
+  size_t from = sendLines(host, line + "\n", kStepMs);
+  waitForPacket(host, from, [&answer](const DecodedPacket& p) {
+    if (!isStatus(p, "discs") && !isStatus(p, "refused")) return false;
+    answer = p.statusText();
+    return true;
+  }, kStepMs);
+  EXPECT_FALSE(answer.empty()) << "no answer to " << line;
+  return answer;
+}
+
+// A floppy the test makes, holding DISC.TXT with `text`.
+std::string writeFloppy(const std::string& dir, const std::string& name, const std::string& text) {
+  std::string err;
+  std::string image = fat12FloppyImage("KESTO", {{"DISC.TXT", text}}, &err);
+  EXPECT_FALSE(image.empty()) << err;
+  std::string path = joinPath(dir, name);
+  EXPECT_TRUE(writeTextFile(path, image));
+  return path;
+}
+
+// Disc changes as the DOS core sees them: the disc reader runs from the
+// content's folder, two floppies the test makes (kept elsewhere, as the core
+// takes any image in the content's folder on its own) are added with
+// DISC_ADD, and after eject, index and insert the program reads the floppy
+// in drive A:. The core gives labels, not paths, for its images.
+TEST(DosCore, CoreHostChangesDiscs) {
+  if (!dosCore().problem.empty()) GTEST_SKIP() << dosCore().problem;
+  DosBox box("DISCS.COM", dosDiscReaderProgram);
+  TempDir floppies;
+  const std::string red = writeFloppy(floppies.path, "rouge 1.img", "4");
+  const std::string green = writeFloppy(floppies.path, "vert 2.img", "2");
+  std::string err;
+  HostProcess* host = startHost(box.launch("core_host"), &err);
+  ASSERT_NE(host, nullptr) << err;
+  bool running = waitForStatus(host, "running", kStartMs);
+  auto background = [](Rgb c) { return [c](const DecodedPacket& f) { return hasBackground(f, c); }; };
+  std::vector<std::string> answers;
+  size_t redInserted = 0, greenInserted = 0;  // packets received when each insert was written
+  auto change = [&](const std::vector<std::string>& lines, size_t* insertSent) {
+    for (const std::string& line : lines) {
+      if (line == "DISC_INSERT") *insertSent = packetsSoFar(host);
+      answers.push_back(discAnswer(host, line));
+    }
+  };
+  if (running && expectPacket(host, "blue picture", 0, background(kBlue), kStepMs)) {
+    answers.push_back(discAnswer(host, "DISCS"));
+    answers.push_back(discAnswer(host, "DISC_ADD " + red));
+    answers.push_back(discAnswer(host, "DISC_ADD " + green));
+    change({"DISC_EJECT", "DISC_INDEX 0", "DISC_INSERT"}, &redInserted);
+    if (expectPacket(host, "red picture", redInserted, background(kRed), kStepMs)) {
+      change({"DISC_EJECT", "DISC_INDEX 1", "DISC_INSERT"}, &greenInserted);
+      expectPacket(host, "green picture", greenInserted, background(kGreen), kStepMs);
+    }
+  }
+  EXPECT_TRUE(sendInput(host, "QUIT\n", kStepMs));
+  HostResult r = finishHost(host, kStepMs);
+  ASSERT_TRUE(running) << "no running message; exit " << r.exitCode << "\n" << r.stderrText;
+  expectCleanExit(r);
+
+  auto report = [](int count, int index, bool ejected, const char* label) {
+    std::string text = "{\"count\":" + std::to_string(count) + ",\"ejected\":" + (ejected ? "true" : "false") +
+                       ",\"index\":" + std::to_string(index);
+    if (label != nullptr) text += ",\"label\":\"" + std::string(label) + "\"";
+    return text + ",\"state\":\"discs\"}";
+  };
+  // The drive starts empty; an added image leaves the tray open.
+  EXPECT_EQ(answers, (std::vector<std::string>{
+                         report(0, 0, true, nullptr),
+                         report(1, 0, true, "rouge 1.img"),
+                         report(2, 0, true, "rouge 1.img"),
+                         report(2, 0, true, "rouge 1.img"),
+                         report(2, 0, true, "rouge 1.img"),
+                         report(2, 0, false, "rouge 1.img"),
+                         report(2, 0, true, "rouge 1.img"),
+                         report(2, 1, true, "vert 2.img"),
+                         report(2, 1, false, "vert 2.img"),
+                     }));
+  // The program read each floppy only once it was in the drive.
+  ASSERT_GT(greenInserted, redInserted) << "the run stopped early";
+  for (size_t i = 0; i < std::min(greenInserted, r.packets.size()); ++i) {
+    EXPECT_FALSE(i < redInserted && hasBackground(r.packets[i], kRed)) << "packet " << i;
+    EXPECT_FALSE(hasBackground(r.packets[i], kGreen)) << "packet " << i;
+  }
 }
 
 // native_host answers the core's options with values meant for another core;

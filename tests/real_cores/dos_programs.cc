@@ -103,3 +103,46 @@ std::string dosPaintProgram(std::string* err) {
   if (!asmFinish(&a, err)) return "";
   return std::string(a.code.begin(), a.code.end());
 }
+
+std::string dosDiscReaderProgram(std::string* err) {
+  constexpr int kRead = 0x1002;  // byte: what the file gave
+  Asm a;
+  a.origin = 0x100;
+  asmBytes(&a, {0xB8, 0x13, 0x00, 0xCD, 0x10});  // MOV AX,13h; INT 10h: 320 x 200 x 256
+  asmBytes(&a, {0xB8, 0x00, 0xA0, 0x8E, 0xC0});  // MOV AX,0A000h; MOV ES,AX: video memory
+  asmBytes(&a, {0xC6, 0x06, lo(kColour), hi(kColour), 0x01});  // colour = 1
+  asmRel16(&a, 0xE8, "fill");
+
+  asmLabel(&a, "main");
+  asmBytes(&a, {0xB9, 0x08, 0x00});              // MOV CX,8
+  asmLabel(&a, "pause");
+  waitRetrace(&a, "pause_retrace");
+  asmRel8(&a, 0xE2, "pause");                    // LOOP
+  asmBytes(&a, {0xC6, 0x06, lo(kRead), hi(kRead), 0x00});  // read = 0
+  asmBytes(&a, {0xB8, 0x00, 0x3D});              // MOV AX,3D00h: open for reading
+  asmAbs16(&a, 0xBA, "name");                    // MOV DX,name
+  asmBytes(&a, {0xCD, 0x21});                    // INT 21h
+  asmRel8(&a, 0x72, "main");                     // JC: no such file (yet)
+  asmBytes(&a, {0x89, 0xC3});                    // MOV BX,AX: the handle
+  asmBytes(&a, {0xB4, 0x3F, 0xB9, 0x01, 0x00});  // MOV AH,3Fh; MOV CX,1
+  asmBytes(&a, {0xBA, lo(kRead), hi(kRead), 0xCD, 0x21});  // MOV DX,read; INT 21h
+  asmBytes(&a, {0xB4, 0x3E, 0xCD, 0x21});        // MOV AH,3Eh; INT 21h: close
+  asmBytes(&a, {0xA0, lo(kRead), hi(kRead), 0x24, 0x0F});  // MOV AL,[read]; AND AL,0Fh
+  asmRel8(&a, 0x74, "main");                     // JZ: nothing read
+  asmBytes(&a, {0x3A, 0x06, lo(kColour), hi(kColour)});    // CMP AL,[colour]
+  asmRel8(&a, 0x74, "main");                     // JE: already shown
+  asmBytes(&a, {0xA2, lo(kColour), hi(kColour)});          // MOV [colour],AL
+  asmRel16(&a, 0xE8, "fill");
+  asmRel16(&a, 0xE9, "main");
+
+  // fill: the whole screen in the colour.
+  asmLabel(&a, "fill");
+  asmBytes(&a, {0x31, 0xFF, 0xA0, lo(kColour), hi(kColour)});  // XOR DI,DI; MOV AL,[colour]
+  asmBytes(&a, {0x88, 0xC4, 0xB9, 0x00, 0x7D, 0xF3, 0xAB, 0xC3});  // MOV AH,AL; CX=32000; REP STOSW; RET
+
+  asmLabel(&a, "name");
+  for (char c : std::string("A:\\DISC.TXT")) asmBytes(&a, {c});
+  asmBytes(&a, {0});
+  if (!asmFinish(&a, err)) return "";
+  return std::string(a.code.begin(), a.code.end());
+}

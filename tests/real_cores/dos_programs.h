@@ -22,3 +22,9 @@
 
 // The program's bytes, or empty with *err.
 std::string dosPaintProgram(std::string* err);
+
+// The disc reader program: sets mode 13h and fills the screen with colour 1
+// (blue); then, every eight vertical retraces, opens A:\DISC.TXT and, when
+// that works, fills the screen with the colour of its first byte's low four
+// bits ('4' red, '2' green). So the picture shows which disc is in drive A:.
+std::string dosDiscReaderProgram(std::string* err);

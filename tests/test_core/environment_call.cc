@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "disc_control.h"
 #include "test_core.h"
 
 namespace {
@@ -23,6 +24,7 @@ const std::map<std::string, unsigned>& commandNames() {
       {"SET_PIXEL_FORMAT", RETRO_ENVIRONMENT_SET_PIXEL_FORMAT},
       {"SET_INPUT_DESCRIPTORS", RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS},
       {"SET_KEYBOARD_CALLBACK", RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK},
+      {"SET_DISK_CONTROL_INTERFACE", RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE},
       {"SET_HW_RENDER", RETRO_ENVIRONMENT_SET_HW_RENDER},
       {"GET_VARIABLE", RETRO_ENVIRONMENT_GET_VARIABLE},
       {"SET_VARIABLES", RETRO_ENVIRONMENT_SET_VARIABLES},
@@ -47,6 +49,8 @@ const std::map<std::string, unsigned>& commandNames() {
       {"GET_CORE_OPTIONS_VERSION", RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION},
       {"SET_CORE_OPTIONS", RETRO_ENVIRONMENT_SET_CORE_OPTIONS},
       {"SET_CORE_OPTIONS_INTL", RETRO_ENVIRONMENT_SET_CORE_OPTIONS_INTL},
+      {"GET_DISK_CONTROL_INTERFACE_VERSION", RETRO_ENVIRONMENT_GET_DISK_CONTROL_INTERFACE_VERSION},
+      {"SET_DISK_CONTROL_EXT_INTERFACE", RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE},
       {"GET_INPUT_MAX_USERS", RETRO_ENVIRONMENT_GET_INPUT_MAX_USERS},
       {"SET_CORE_OPTIONS_V2", RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2},
       {"SET_CORE_OPTIONS_V2_INTL", RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2_INTL},
@@ -312,6 +316,11 @@ bool callEnvironment(RetroEnvironmentFn fn, const std::vector<Token>& args, std:
     bool null = args.size() == 3 && args[2].text == "null";
     RetroKeyboardCallback cb{null ? nullptr : coreKeyboardFunction()};
     return answer(fn(cmd, &cb), "");
+  }
+  if (kind == "discs" || kind == "discs_ext") {
+    // The record is the core's own, kept after the call as a core keeps it.
+    const void* record = discControlRecord(kind == "discs_ext", args, 2);
+    return answer(fn(cmd, const_cast<void*>(record)), "");
   }
   if (kind == "log") {
     RetroLogCallback cb{nullptr};

@@ -134,6 +134,10 @@ bool applySetting(const std::vector<Token>& t, Script* s, std::string* err) {
     (key == "rtc" ? s->rtcNull : s->saveRamNull) = null;
     return true;
   }
+  if (key == "disc_refuse") {
+    for (size_t i = 1; i < t.size(); ++i) s->discRefusals.push_back(t[i].text);
+    return true;
+  }
   *err = "unknown line " + key;
   return false;
 }

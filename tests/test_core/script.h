@@ -62,6 +62,8 @@ struct Script {
   bool saveRamNull = false;
   uint64_t rtcSize = 0;
   bool rtcNull = false;
+  // Disc-control functions that answer false (`disc_refuse NAME...`).
+  std::vector<std::string> discRefusals;
 
   std::vector<Action> actions;
   std::vector<std::string> errors;  // "line N: what"

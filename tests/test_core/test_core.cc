@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "contracts/libretro.h"
+#include "disc_control.h"
 #include "environment_call.h"
 #include "script.h"
 #include "test_core.h"
@@ -60,6 +61,7 @@ void ensureLoaded() {
   parseScript(text, &script);
   saveRam.assign(size_t(script.saveRamSize), 0);
   rtc.assign(size_t(script.rtcSize), 0);
+  setDiscRefusals(script.discRefusals);
   std::string recordPath = readEnvVar("KESTO_TEST_CORE_RECORD");
   openRecord(recordPath.empty() ? script.recordPath : recordPath);
   if (!readOk) scriptError(0, "cannot read " + path);
@@ -434,6 +436,8 @@ void keyboardEvent(bool down, unsigned keycode, uint32_t character, uint16_t mod
 }  // namespace
 
 RetroKeyboardEventFn coreKeyboardFunction() { return keyboardEvent; }
+
+void recordHostCall(const std::string& line) { enterExport(line); }
 
 // ---- Exports ---------------------------------------------------------------------------
 

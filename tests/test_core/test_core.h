@@ -41,6 +41,13 @@ int64_t processCpuMicros();
 // An id of the calling thread, equal for calls from the same thread.
 uint64_t currentThreadId();
 
+// ---- Calls from the host (test_core.cc) -----------------------------------------
+
+// Records `line` for a call the host makes into the core through a function
+// the core handed over, marking one from another thread (wrong_thread) or
+// from inside retro_run (reentered): the hosts make such calls between frames.
+void recordHostCall(const std::string& line);
+
 // ---- Record (record.cc) ------------------------------------------------------------
 
 // Opens the record file (appending). An empty path disables recording.

@@ -141,3 +141,7 @@ void appendJsonString(std::string* out, std::string_view s) {
 std::string formatJsonFloat(float v) { return formatFloat(v); }
 
 std::string formatJsonDouble(double v) { return formatFloat(v); }
+
+StatusFields refusedStatus(const std::string& command, const std::string& message) {
+  return {{"state", std::string("refused")}, {"command", command}, {"message", message}};
+}

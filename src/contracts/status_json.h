@@ -27,3 +27,8 @@ void appendJsonString(std::string* out, std::string_view s);
 // signed exponent without leading zeros (1e-7, 1e+21). The value must be finite.
 std::string formatJsonFloat(float v);
 std::string formatJsonDouble(double v);
+
+// {"command":<command>,"message":<message>,"state":"refused"}: a launcher's
+// command (or start-up argument) was not carried out and nothing changed;
+// `message` says why, in French, for the player.
+StatusFields refusedStatus(const std::string& command, const std::string& message);

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
-enum class CommandKind { kSave, kLoad, kKey, kMouse, kQuit, kReset };
+enum class CommandKind { kSave, kLoad, kKey, kMouse, kQuit, kReset, kOptions, kOption };
 
 struct Command {
   CommandKind kind;
-  std::vector<std::string> args;  // key, mouse: the fields after the letter
+  // key, mouse: the fields after the letter; option: the key and the value
+  // (empty when the line has none), or nothing when the line has no key
+  std::vector<std::string> args;
   std::string path;               // save, load
 };
 

@@ -99,6 +99,14 @@ struct RetroLogCallback {
   RetroLogPrintfFn log;
 };
 
+// SET_CORE_OPTIONS_UPDATE_DISPLAY_CALLBACK: the core's function to call once
+// option values have changed; a core that gives one may not poll
+// GET_VARIABLE_UPDATE.
+typedef bool (*RetroCoreOptionsUpdateDisplayFn)();
+struct RetroCoreOptionsUpdateDisplayCallback {
+  RetroCoreOptionsUpdateDisplayFn callback;
+};
+
 typedef bool (*RetroEnvironmentFn)(unsigned cmd, void* data);
 typedef void (*RetroVideoRefreshFn)(const void* data, unsigned width, unsigned height,
                                     size_t pitch);

@@ -3,6 +3,7 @@
 #include "common/crash_report.h"
 #include "core_host/host_state.h"
 #include "core_host/input.h"
+#include "core_host/options.h"
 #include "core_host/save_state.h"
 
 namespace core_host {
@@ -31,6 +32,15 @@ void processCommand(const Command& command) {
     case CommandKind::kLoad:
       loadState(command.path);
       break;
+    case CommandKind::kOptions:
+      listOptions();
+      break;
+    case CommandKind::kOption: {
+      OptionRequest request;
+      if (command.args.size() >= 2) request = {command.args[0], command.args[1]};
+      applyOptionRequest(request);
+      break;
+    }
   }
 }
 

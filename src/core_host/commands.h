@@ -6,8 +6,9 @@
 namespace core_host {
 
 // Converts the record's fields and carries it out: key and mouse feed the
-// input state, save and load the save states, quit sets the quit flag and
-// reset calls the core's retro_reset when it has one.
+// input state, save and load the save states, quit sets the quit flag,
+// reset calls the core's retro_reset when it has one, options and option list
+// and set the core's options.
 void processCommand(const Command& command);
 
 }  // namespace core_host

@@ -4,6 +4,7 @@
 
 #include "common/crash_report.h"
 #include "native_host/host_state.h"
+#include "native_host/variables.h"
 
 namespace native_host {
 
@@ -120,6 +121,12 @@ void handleCommandLine(std::string_view text) {
       break;
     case NativeCommandKind::kKey:
       applyKeyLine(command);
+      break;
+    case NativeCommandKind::kOptions:
+      listOptions();
+      break;
+    case NativeCommandKind::kOption:
+      applyOptionRequest({std::string(command.key), std::string(command.value)});
       break;
     case NativeCommandKind::kNone:
       break;

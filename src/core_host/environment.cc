@@ -156,8 +156,10 @@ bool environment(unsigned rawCmd, void* data) {
     case RETRO_ENVIRONMENT_SET_VARIABLE:
       return setVariable(static_cast<const RetroVariable*>(data));
     case RETRO_ENVIRONMENT_SET_CORE_OPTIONS_UPDATE_DISPLAY_CALLBACK:
-      if (data != nullptr)
-        setOptionsChangedCallback(static_cast<const RetroCoreOptionsUpdateDisplayCallback*>(data)->callback);
+      if (data != nullptr) {
+        auto record = static_cast<const RetroCoreOptionsUpdateDisplayCallback*>(data);
+        setOptionsChangedCallback(record->callback);
+      }
       return true;
     case RETRO_ENVIRONMENT_GET_PLAYLIST_DIRECTORY:
       return handOut(data, gHost.playlistDir);

@@ -94,6 +94,17 @@ std::optional<Command> parseCommandLine(std::string_view line) {
     // The path is the rest of the line and keeps its inner spaces.
     return Command{CommandKind::kDiscAdd, {}, std::string(trimSpace(text.substr(word.size())))};
   }
+  if (word == "OPTIONS") return Command{CommandKind::kOptions, {}, {}};
+  if (word == "OPTION") {
+    // The value is the rest of the line after the key: values may hold spaces.
+    Command command{CommandKind::kOption, {}, {}};
+    if (fields.size() >= 2) {
+      const std::string_view key = fields[1];
+      const size_t keyEnd = static_cast<size_t>(key.data() - text.data()) + key.size();
+      command.args = {std::string(key), std::string(trimSpace(text.substr(keyEnd)))};
+    }
+    return command;
+  }
   CommandKind kind;
   if (word == "K" && fields.size() >= 5) {
     kind = CommandKind::kKey;

@@ -10,13 +10,17 @@
 
 enum class CommandKind {
   kSave, kLoad, kKey, kMouse, kQuit, kReset,
+  kOptions, kOption,
   kDiscs, kDiscEject, kDiscInsert, kDiscIndex, kDiscAdd,
 };
 
 struct Command {
   CommandKind kind;
-  std::vector<std::string> args;  // key, mouse: the fields after the letter; disc index: after the word
-  std::string path;               // save, load, disc add (empty when the line has none)
+  // key, mouse: the fields after the letter; option: the key and the value
+  // (empty when the line has none), or nothing when the line has no key;
+  // disc index: the fields after the word
+  std::vector<std::string> args;
+  std::string path;  // save, load, disc add (empty when the line has none)
 };
 
 // Parses one line (without its LF; a CR before the LF already removed).

@@ -14,7 +14,7 @@ const std::string kLineSeparator = "\xE2\x80\xA8";
 
 std::string describe(const std::optional<Command>& c) {
   if (!c) return "ignored";
-  const char* kNames[] = {"save", "load", "key", "mouse", "quit", "reset"};
+  const char* kNames[] = {"save", "load", "key", "mouse", "quit", "reset", "options", "option"};
   std::string text = kNames[static_cast<int>(c->kind)];
   for (const std::string& arg : c->args) text += " [" + arg + "]";
   if (!c->path.empty()) text += " path=[" + c->path + "]";
@@ -66,6 +66,17 @@ TEST(CommandGrammar, Lines) {
       // An invalid byte is not white space: it belongs to its field.
       {"K 6\xFF" "5 1 97 0", "key [6\xFF" "5] [1] [97] [0]"},
       {"\xFFQUIT", "ignored"},
+      // OPTION: the key is a field, the value the trimmed rest with its spaces.
+      {"OPTIONS", "options"},
+      {" OPTIONS all\t", "options"},
+      {"OPTION cycles max", "option [cycles] [max]"},
+      {"OPTION\tscale \t 1x  (native) \t", "option [scale] [1x  (native)]"},
+      {"OPTION key" + kNbsp + "v" + kNbsp, "option [key] [v]"},
+      {"OPTION cycles", "option [cycles] []"},
+      {"OPTION cycles   ", "option [cycles] []"},
+      {"OPTION", "option"},
+      {"option cycles max", "ignored"},
+      {"OPTIONX cycles max", "ignored"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(parseCommandLine(c.line)), c.parsed) << testing::PrintToString(c.line);
 }

@@ -99,6 +99,14 @@ struct RetroLogCallback {
   RetroLogPrintfFn log;
 };
 
+// SET_CORE_OPTIONS_UPDATE_DISPLAY_CALLBACK: the core's function to call once
+// option values have changed; a core that gives one may not poll
+// GET_VARIABLE_UPDATE.
+typedef bool (*RetroCoreOptionsUpdateDisplayFn)();
+struct RetroCoreOptionsUpdateDisplayCallback {
+  RetroCoreOptionsUpdateDisplayFn callback;
+};
+
 // The disc-control functions a core hands over with SET_DISK_CONTROL_INTERFACE
 // (the first seven) or SET_DISK_CONTROL_EXT_INTERFACE (all ten). Images are
 // numbered from 0; an index equal to the count means "no disc". Picking an

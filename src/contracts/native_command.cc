@@ -34,6 +34,14 @@ NativeCommand parseNativeLine(std::string_view line) {
   } else if (line.size() >= 2 && line[0] == 'M' && line[1] == ' ') {
     command.kind = NativeCommandKind::kMouse;
     readNumbers(line.substr(2), command.numbers, 7);
+  } else if (line == "OPTIONS") {
+    command.kind = NativeCommandKind::kOptions;
+  } else if (line.substr(0, 7) == "OPTION ") {
+    command.kind = NativeCommandKind::kOption;
+    std::string_view rest = line.substr(7);
+    size_t space = rest.find(' ');
+    command.key = rest.substr(0, space);
+    if (space != std::string_view::npos) command.value = rest.substr(space + 1);
   } else if (line.size() >= 2 && line[0] == 'K' && line[1] == ' ') {
     command.kind = NativeCommandKind::kKey;
     readNumbers(line.substr(2), command.numbers, 4);

@@ -71,3 +71,34 @@ TEST(NativeCommand, Numbers) {
     EXPECT_EQ(std::vector<int32_t>(command.numbers, command.numbers + 7), c.numbers) << c.line;
   }
 }
+
+TEST(NativeCommand, Options) {
+  struct Case {
+    std::string line;
+    NativeCommandKind kind;
+    std::string key, value;
+  };
+  const auto kOption = NativeCommandKind::kOption;
+  const auto kNone = NativeCommandKind::kNone;
+  const Case cases[] = {
+      {"OPTIONS", NativeCommandKind::kOptions, "", ""},
+      {"OPTIONS ", kNone, "", ""},
+      {"OPTION cycles max", kOption, "cycles", "max"},
+      // The value is everything after the key's space, exact.
+      {"OPTION scale 1x (native) ", kOption, "scale", "1x (native) "},
+      {"OPTION k  v", kOption, "k", " v"},
+      {"OPTION k\tv", kOption, "k\tv", ""},
+      {"OPTION cycles", kOption, "cycles", ""},
+      {"OPTION ", kOption, "", ""},
+      {"OPTION  v", kOption, "", "v"},
+      {"OPTION", kNone, "", ""},
+      {"OPTION\tk v", kNone, "", ""},
+      {" OPTION k v", kNone, "", ""},
+  };
+  for (const Case& c : cases) {
+    const NativeCommand command = parseNativeLine(c.line);
+    EXPECT_EQ(command.kind, c.kind) << testing::PrintToString(c.line);
+    EXPECT_EQ(command.key, c.key) << testing::PrintToString(c.line);
+    EXPECT_EQ(command.value, c.value) << testing::PrintToString(c.line);
+  }
+}

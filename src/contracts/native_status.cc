@@ -129,3 +129,25 @@ std::string nativeSaveMemoryErrorStatus(std::string_view operation, std::string_
   out += "\"}";
   return out;
 }
+
+std::string nativeTextStatus(std::string_view state,
+                             const NativeTextFields& fields,
+                             std::string_view tail) {
+  std::string out = "{\"state\":\"";
+  appendEscaped(&out, state, SIZE_MAX, false);
+  out += '"';
+  for (const auto& [key, text] : fields) {
+    out += ",\"";
+    appendEscaped(&out, key, SIZE_MAX, false);
+    out += "\":\"";
+    appendEscaped(&out, text, SIZE_MAX, false);
+    out += '"';
+  }
+  out += tail;
+  out += '}';
+  return out;
+}
+
+std::string nativeRefusedStatus(std::string_view command, std::string_view text) {
+  return nativeTextStatus("refused", {{"command", command}, {"message", text}}, "");
+}

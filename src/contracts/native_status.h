@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Every cut below falls between whole characters: an escape or a UTF-8
 // character that would cross the limit is left out with the rest.
@@ -46,3 +48,15 @@ inline constexpr const char kNativeCrashedText[] = "Le core a plante";
 inline constexpr const char kNativeCoreExitedText[] = "Le core a mis fin au processus";
 inline constexpr const char kNativeShutdownStatus[] =
     "{\"state\":\"shutdown\",\"message\":\"ScummVM demande la fermeture\"}";
+
+// {"state":"refused","command":"<command>","message":"<text>"}; texts kept whole.
+std::string nativeRefusedStatus(std::string_view command, std::string_view text);
+
+using NativeTextFields = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// {"state":"<state>"} followed by the given "key":"text" pairs, in order, each
+// text escaped and kept whole, then `tail` (already JSON, may be empty) and
+// the closing brace.
+std::string nativeTextStatus(std::string_view state,
+                             const NativeTextFields& fields,
+                             std::string_view tail);

@@ -28,7 +28,7 @@ void appendJsonString(std::string* out, std::string_view s);
 std::string formatJsonFloat(float v);
 std::string formatJsonDouble(double v);
 
-// A command that was not carried out, and why: {"command":...,"message":...,
-// "state":"refused"}. `command` is the command's word as the launcher wrote
-// it ("DISC_INDEX"), `message` the French text for the player.
+// {"command":<command>,"message":<message>,"state":"refused"}: a launcher's
+// command (or start-up argument) was not carried out and nothing changed;
+// `message` says why, in French, for the player.
 StatusFields refusedStatus(const std::string& command, const std::string& message);

@@ -126,3 +126,9 @@ TEST(StatusJson, NonFiniteFloatFailsWithEmptyOutput) {
     EXPECT_EQ(out, "");
   }
 }
+
+TEST(StatusJson, RefusedCommand) {
+  std::string out;
+  ASSERT_TRUE(encodeStatusJson(refusedStatus("OPTION", "Option inconnue: a<b"), &out));
+  EXPECT_EQ(out, R"({"command":"OPTION","message":"Option inconnue: a\u003cb","state":"refused"})");
+}

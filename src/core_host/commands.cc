@@ -4,6 +4,7 @@
 #include "core_host/disc_control.h"
 #include "core_host/host_state.h"
 #include "core_host/input.h"
+#include "core_host/options.h"
 #include "core_host/save_state.h"
 
 namespace core_host {
@@ -39,6 +40,15 @@ void processCommand(const Command& command) {
     case CommandKind::kDiscAdd:
       applyDiscCommand(command);
       break;
+    case CommandKind::kOptions:
+      listOptions();
+      break;
+    case CommandKind::kOption: {
+      OptionRequest request;
+      if (command.args.size() >= 2) request = {command.args[0], command.args[1]};
+      applyOptionRequest(request);
+      break;
+    }
   }
 }
 

@@ -81,14 +81,12 @@ bool environment(unsigned rawCmd, void* data) {
     case RETRO_ENVIRONMENT_SET_MESSAGE:
     case RETRO_ENVIRONMENT_SET_PERFORMANCE_LEVEL:
     case RETRO_ENVIRONMENT_SET_CORE_OPTIONS_DISPLAY:
-    case RETRO_ENVIRONMENT_SET_CORE_OPTIONS_UPDATE_DISPLAY_CALLBACK:
     case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
     case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
     case RETRO_ENVIRONMENT_SET_CONTROLLER_INFO:
     case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS:
       return true;
     case RETRO_ENVIRONMENT_GET_OVERSCAN:
-    case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
     case RETRO_ENVIRONMENT_GET_FASTFORWARDING:
       return writeValue<uint8_t>(data, 0);
     case RETRO_ENVIRONMENT_GET_CAN_DUPE:
@@ -119,6 +117,8 @@ bool environment(unsigned rawCmd, void* data) {
     case RETRO_ENVIRONMENT_SET_VARIABLES:
       parseLegacyVariables(static_cast<const RetroVariable*>(data));
       return true;
+    case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
+      return getVariableUpdate(data);
     case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
       return writeValue(data, RetroLogCallback{coreLogFunction()});
     case RETRO_ENVIRONMENT_GET_LIBRETRO_PATH:
@@ -162,6 +162,12 @@ bool environment(unsigned rawCmd, void* data) {
       return true;
     case RETRO_ENVIRONMENT_SET_VARIABLE:
       return setVariable(static_cast<const RetroVariable*>(data));
+    case RETRO_ENVIRONMENT_SET_CORE_OPTIONS_UPDATE_DISPLAY_CALLBACK:
+      if (data != nullptr) {
+        auto record = static_cast<const RetroCoreOptionsUpdateDisplayCallback*>(data);
+        setOptionsChangedCallback(record->callback);
+      }
+      return true;
     case RETRO_ENVIRONMENT_GET_PLAYLIST_DIRECTORY:
       return handOut(data, gHost.playlistDir);
     case RETRO_ENVIRONMENT_GET_GAME_PATH:

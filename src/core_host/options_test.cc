@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/packet_stream.h"
+#include "contracts/packet.h"
+
 namespace core_host {
 
 // The store is process-wide: every test uses keys of its own.
@@ -160,6 +163,161 @@ TEST(GetVariable, AnswersNullAndFalseForUnknownKeys) {
   EXPECT_FALSE(getVariable(&variable));
   EXPECT_EQ(variable.value, nullptr);
   EXPECT_FALSE(getVariable(nullptr));
+}
+
+}  // namespace core_host
+
+namespace core_host {
+
+namespace {
+
+std::string gStream;
+
+WriteResult recordStream(FileHandle, const void* data, size_t size) {
+  gStream.append(static_cast<const char*>(data), size);
+  return WriteResult::kWritten;
+}
+
+// The status texts written since the last call.
+std::vector<std::string> takeStatuses() {
+  std::vector<std::string> out;
+  for (size_t at = 0; at + kPacketHeaderSize <= gStream.size();) {
+    uint32_t length = getU32(reinterpret_cast<const uint8_t*>(gStream.data() + at + 5));
+    out.push_back(gStream.substr(at + kPacketHeaderSize, length));
+    at += kPacketHeaderSize + length;
+  }
+  gStream.clear();
+  return out;
+}
+
+// Whether GET_VARIABLE_UPDATE says a value changed.
+bool updated() {
+  uint8_t flag = 0xAA;
+  EXPECT_TRUE(getVariableUpdate(&flag));
+  EXPECT_LE(flag, 1);
+  return flag == 1;
+}
+
+// Declares cycles (auto|max|3000) and scale (1x (native)|2x) in one form;
+// `withMax` false leaves "max" out.
+using Declare = void (*)(bool withMax);
+
+void declareLegacy(bool withMax) {
+  RetroVariable vars[] = {{"cycles", withMax ? "Cycles; auto|max|3000" : "Cycles; auto|3000"},
+                          {"scale", "Scale; 1x (native)|2x"},
+                          {nullptr, nullptr}};
+  parseLegacyVariables(vars);
+}
+
+template <typename Definition>
+void fill(Definition* defs, bool withMax) {
+  defs[0].key = "cycles";
+  defs[0].desc = "Cycles";
+  defs[0].default_value = "auto";
+  const char* cycles[] = {"auto", "max", "3000"};
+  for (int i = 0, v = 0; i < 3; ++i) {
+    if (!withMax && i == 1) continue;
+    defs[0].values[v++].value = cycles[i];
+  }
+  defs[1].key = "scale";
+  defs[1].desc = "Scale";
+  defs[1].default_value = "1x (native)";
+  defs[1].values[0].value = "1x (native)";
+  defs[1].values[1].value = "2x";
+}
+
+void declareFirstForm(bool withMax) {
+  RetroCoreOptionDefinition defs[3] = {};
+  fill(defs, withMax);
+  parseCoreOptions(defs);
+}
+
+void declareSecondForm(bool withMax) {
+  RetroCoreOptionV2Definition defs[3] = {};
+  fill(defs, withMax);
+  RetroCoreOptionsV2 container{nullptr, defs};
+  parseCoreOptionsV2(&container);
+}
+
+}  // namespace
+
+// Whatever form the core declares in, the launcher lists the same options,
+// sets listed values only, and keeps its values across a new declaration
+// while they stay listed.
+TEST(LauncherOptions, ListSetAndRedeclareInEveryForm) {
+  struct Form {
+    const char* name;
+    Declare declare;
+  } forms[] = {{"legacy", declareLegacy}, {"first", declareFirstForm}, {"second", declareSecondForm}};
+  openPacketStream(FileHandle{1}, recordStream);
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    clearOptions();
+    takeStatuses();
+    setStartupOptions({{"scale", "2x"}});
+    form.declare(true);
+    // The start-up value applies from the declaration on, without a message.
+    EXPECT_EQ(valueOf("scale"), "2x");
+    EXPECT_EQ(valueOf("cycles"), "auto");
+    EXPECT_FALSE(updated());
+
+    listOptions();
+    EXPECT_EQ(takeStatuses(),
+              (std::vector<std::string>{
+                  R"({"default":"auto","description":"Cycles","key":"cycles","state":"option",)"
+                  R"("value":"auto","values":"auto|max|3000"})",
+                  R"j({"default":"1x (native)","description":"Scale","key":"scale","state":"option",)j"
+                  R"j("value":"2x","values":"1x (native)|2x"})j",
+                  R"({"count":2,"state":"options"})"}));
+
+    applyOptionRequest({"cycles", "max"});
+    EXPECT_EQ(takeStatuses(),
+              std::vector<std::string>{R"({"key":"cycles","state":"option_set","value":"max"})"});
+    EXPECT_EQ(valueOf("cycles"), "max");
+    EXPECT_TRUE(updated());
+    EXPECT_FALSE(updated());  // told once
+
+    // Refused requests change nothing and raise no flag.
+    const OptionRequest refused[] = {{"cycles", "fast"}, {"nope", "1"}, {"cycles", ""}};
+    for (const OptionRequest& request : refused) applyOptionRequest(request);
+    std::vector<std::string> messages = takeStatuses();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0],
+              R"({"command":"OPTION","message":"Valeur non proposée pour cycles: fast","state":"refused"})");
+    EXPECT_EQ(valueOf("cycles"), "max");
+    EXPECT_FALSE(updated());
+
+    // Declared again: the launcher's values stay while listed.
+    form.declare(true);
+    EXPECT_EQ(valueOf("cycles"), "max");
+    EXPECT_EQ(valueOf("scale"), "2x");
+    form.declare(false);
+    EXPECT_EQ(valueOf("cycles"), "auto");
+    EXPECT_EQ(valueOf("scale"), "2x");
+    EXPECT_TRUE(takeStatuses().empty());
+  }
+  clearOptions();
+}
+
+// A start-up value is checked at the declaration; one whose key is never
+// declared is refused once the content is loaded.
+TEST(LauncherOptions, StartupValuesRefused) {
+  openPacketStream(FileHandle{1}, recordStream);
+  clearOptions();
+  takeStatuses();
+  setStartupOptions({{"cycles", "fast"}, {"later", "1"}});
+  declareLegacy(true);
+  EXPECT_EQ(valueOf("cycles"), "auto");
+  EXPECT_EQ(takeStatuses(),
+            std::vector<std::string>{R"({"command":"--option","message":"Valeur non proposée pour )"
+                                     R"(cycles: fast","state":"refused"})"});
+  refuseUndeclaredStartupOptions();
+  EXPECT_EQ(takeStatuses(),
+            std::vector<std::string>{
+                R"({"command":"--option","message":"Option inconnue: later","state":"refused"})"});
+  refuseUndeclaredStartupOptions();
+  EXPECT_TRUE(takeStatuses().empty());
+  clearOptions();
 }
 
 }  // namespace core_host

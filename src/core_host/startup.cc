@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/crash_report.h"
+#include "contracts/option_args.h"
 #include "contracts/status_text.h"
 #include "core_host/command_reader.h"
 #include "core_host/core_api.h"
@@ -12,6 +13,7 @@
 #include "core_host/host_state.h"
 #include "core_host/input.h"
 #include "core_host/media.h"
+#include "core_host/options.h"
 #include "core_host/status.h"
 #include "platform/platform.h"
 
@@ -64,6 +66,7 @@ int startCore(const std::vector<std::string>& args) {
   gHost.saveDir = args[4];
   gHost.assetsDir = args[5];
   gHost.playlistDir = args[6];
+  setStartupOptions(startupOptionRequests(args, 7));
 
   std::string err;
   // A save directory that cannot be made is the core's problem, not ours.
@@ -114,6 +117,7 @@ int startCore(const std::vector<std::string>& args) {
     return 4;
   }
 
+  refuseUndeclaredStartupOptions();
   takeAvInfo();
   status(runningStatus(hasSaveStates(api)));
   openSaveMemory(&gHost.saveMemory, api.retro_get_memory_data, api.retro_get_memory_size,

@@ -7,7 +7,8 @@
 namespace core_host {
 
 // Loads, binds, initialises the core and loads the content, announcing each
-// stage. args holds the program name and at least six paths. Returns 0 when
+// stage. args holds the program name and at least six paths, then possibly
+// start-up options ("--option KEY=VALUE"); other extra arguments are ignored. Returns 0 when
 // the core is ready to run, else the exit code (3, 4 or 31; for 31 the
 // missing-export line has been written to standard error; for 4 the core has
 // been deinitialised).

@@ -2,6 +2,7 @@
 
 #include "common/crash_report.h"
 #include "native_host/host_state.h"
+#include "native_host/variables.h"
 
 namespace native_host {
 
@@ -86,6 +87,12 @@ void handleCommandLine(std::string_view text) {
       break;
     case NativeCommandKind::kKey:
       applyKeyLine(command);
+      break;
+    case NativeCommandKind::kOptions:
+      listOptions();
+      break;
+    case NativeCommandKind::kOption:
+      applyOptionRequest({std::string(command.key), std::string(command.value)});
       break;
     case NativeCommandKind::kNone:
       break;

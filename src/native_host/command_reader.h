@@ -1,5 +1,6 @@
 // The command reader: takes the launcher's lines from host.commandIn without
-// ever waiting and applies each complete line at once (QUIT, RESET, K, M).
+// ever waiting and applies each complete line at once (QUIT, RESET, K, M,
+// OPTIONS, OPTION).
 // Runs on the core's thread, at the top of each frame and inside the input poll.
 #pragma once
 

@@ -141,7 +141,8 @@ bool onEnvironment(unsigned command, void* data) {
       setVariables(static_cast<const RetroVariable*>(data));
       return true;
     case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
-      answer<bool>(data, false);  // the forced answers never change
+      // Only the launcher's values change; the forced answers never do.
+      if (data != nullptr) answer<bool>(data, takeVariableUpdate());
       return true;
     case RETRO_ENVIRONMENT_GET_LIBRETRO_PATH:
       answerText(data, host.corePath);

@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "common/packet_stream.h"
 #include "contracts/button_latch.h"
+#include "contracts/core_option.h"
 #include "contracts/libretro.h"
 #include "contracts/line_splitter.h"
 #include "platform/platform.h"
@@ -90,6 +92,12 @@ struct NativeHost {
   CoreCalls core;
 
   uint32_t envCallCounts[256] = {};
+
+  // The core's latest option declaration and the launcher's values for it
+  // (variables.h); every value handed to the core is kept in optionCopies
+  // until the process ends, as the core may keep the pointer.
+  OptionCatalogue options;
+  std::set<std::string> optionCopies;
 
   int16_t sampleBuffer[kSampleBufferValues] = {};
   int32_t sampleCount = 0;

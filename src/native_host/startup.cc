@@ -9,6 +9,7 @@
 #include "common/packet_stream.h"
 #include "contracts/libretro.h"
 #include "contracts/native_status.h"
+#include "contracts/option_args.h"
 #include "native_host/audio.h"
 #include "native_host/environment.h"
 #include "native_host/frame_loop.h"
@@ -16,6 +17,7 @@
 #include "native_host/input.h"
 #include "native_host/log.h"
 #include "native_host/status.h"
+#include "native_host/variables.h"
 #include "native_host/video.h"
 #include "platform/platform.h"
 
@@ -147,6 +149,7 @@ int runNativeHost(int argc, char** argv) {
   host.assetsDir = args[5];
   host.playlistDir = args[6];
   const std::string contentPath = args[2];
+  setStartupOptions(startupOptionRequests(args, 7));
 
   sendStage("load-library", "Chargement du core Libretro natif...");
   Library library;
@@ -235,6 +238,8 @@ int runNativeHost(int argc, char** argv) {
     callCore("retro_deinit", host.core.deinit);
     return 5;
   }
+
+  refuseUndeclaredStartupOptions();
 
   RetroSystemAvInfo av;
   memset(&av, 0, sizeof av);

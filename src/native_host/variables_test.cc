@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "native_host/command_reader.h"
 #include "native_host/environment.h"
 #include "native_host/test_streams.h"
 
@@ -115,6 +116,77 @@ TEST_F(NativeVariables, NewerOptionDeclarationsAreRefusedWithOnlyTheirEnvLine) {
   RetroCoreOptionsV2 options{};
   EXPECT_FALSE(onEnvironment(RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2, &options));
   EXPECT_EQ(testStreams().log, "ENV raw=67 cmd=67 count=1 SET_CORE_OPTIONS_V2\r\n");
+}
+
+// The status texts in the recorded packets, then forgets them.
+std::vector<std::string> takeStatuses() {
+  std::vector<std::string> out;
+  const std::string& bytes = testStreams().packets;
+  for (size_t at = 0; at + 9 <= bytes.size();) {
+    uint32_t length = static_cast<uint8_t>(bytes[at + 5]) | static_cast<uint8_t>(bytes[at + 6]) << 8 |
+                      static_cast<uint8_t>(bytes[at + 7]) << 16 |
+                      static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 8])) << 24;
+    out.push_back(bytes.substr(at + 9, length));
+    at += 9 + length;
+  }
+  testStreams().packets.clear();
+  return out;
+}
+
+const char* answerFor(const char* key) {
+  RetroVariable var{key, "stale"};
+  onEnvironment(RETRO_ENVIRONMENT_GET_VARIABLE, &var);
+  return var.value;
+}
+
+bool updated() {
+  bool flag = true;
+  EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &flag));
+  return flag;
+}
+
+// The declaration reaches the launcher and its values reach the core;
+// forced keys keep their answer whatever is asked.
+TEST_F(NativeVariables, LauncherValuesBesideTheForcedOnes) {
+  RetroVariable vars[] = {{"scummvm_pointer_device", "Pointer; joystick|mouse"},
+                          {"scummvm_auto_performance", "Auto performance; enabled|disabled"},
+                          {nullptr, nullptr}};
+  setStartupOptions({{"scummvm_pointer_device", "joystick"}});
+  EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SET_VARIABLES, vars));
+  EXPECT_EQ(takeStatuses(),
+            std::vector<std::string>{R"({"state":"option_set","key":"scummvm_pointer_device",)"
+                                     R"("value":"mouse","forced":true})"});
+
+  // Nothing set yet: the core keeps its own default (no answer).
+  EXPECT_EQ(answerFor("scummvm_auto_performance"), nullptr);
+  listOptions();
+  EXPECT_EQ(takeStatuses(),
+            (std::vector<std::string>{
+                R"({"state":"option","key":"scummvm_pointer_device","value":"mouse",)"
+                R"("default":"joystick","values":"joystick|mouse","description":"Pointer",)"
+                R"("forced":true})",
+                R"({"state":"option","key":"scummvm_auto_performance","value":"enabled",)"
+                R"("default":"enabled","values":"enabled|disabled",)"
+                R"("description":"Auto performance"})",
+                R"({"state":"options","count":2})"}));
+
+  handleCommandLine("OPTION scummvm_auto_performance disabled");
+  EXPECT_EQ(takeStatuses(), std::vector<std::string>{R"({"state":"option_set","key":)"
+                                                     R"("scummvm_auto_performance","value":"disabled"})"});
+  EXPECT_STREQ(answerFor("scummvm_auto_performance"), "disabled");
+  EXPECT_TRUE(updated());
+  EXPECT_FALSE(updated());
+
+  handleCommandLine("OPTION scummvm_pointer_device joystick");
+  handleCommandLine("OPTION scummvm_auto_performance off");
+  EXPECT_EQ(takeStatuses(),
+            (std::vector<std::string>{
+                R"({"state":"option_set","key":"scummvm_pointer_device","value":"mouse","forced":true})",
+                R"({"state":"refused","command":"OPTION","message":)"
+                R"("Valeur non proposee pour scummvm_auto_performance: off"})"}));
+  EXPECT_STREQ(answerFor("scummvm_pointer_device"), "mouse");
+  EXPECT_STREQ(answerFor("scummvm_auto_performance"), "disabled");
+  EXPECT_FALSE(updated());
 }
 
 }  // namespace

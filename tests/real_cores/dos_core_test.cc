@@ -1,5 +1,6 @@
 // DOSBox Pure, the DOS core core_host exists for, run by our hosts through
-// real pipes on the paint program of dos_programs.cc. core_host, in one run:
+// real pipes on the paint program of dos_programs.cc (and, for its CPU speed
+// option, on the counting program). core_host, in one run:
 // start-up and the core's identity, frames of the mode's size no faster than
 // the core's rate, keys and the mouse reaching the program, sound at the
 // announced rate and in step with the frames, a click shorter than a frame
@@ -36,10 +37,10 @@ const PeerCore& dosCore() {
   return core;
 }
 
-// A run directory with a program as content.
+// A run directory with a program as content (the paint program unless named).
 struct DosBox {
-  explicit DosBox(const std::string& fileName = "PAINT.COM",
-                  std::string (*build)(std::string*) = dosPaintProgram) {
+  explicit DosBox(std::string (*build)(std::string*) = dosPaintProgram,
+                  const char* fileName = "PAINT.COM") {
     std::string err;
     std::string program = build(&err);
     EXPECT_FALSE(program.empty()) << err;
@@ -306,7 +307,7 @@ std::string writeFloppy(const std::string& dir, const std::string& name, const s
 // in drive A:. The core gives labels, not paths, for its images.
 TEST(DosCore, CoreHostChangesDiscs) {
   if (!dosCore().problem.empty()) GTEST_SKIP() << dosCore().problem;
-  DosBox box("DISCS.COM", dosDiscReaderProgram);
+  DosBox box(dosDiscReaderProgram, "DISCS.COM");
   TempDir floppies;
   const std::string red = writeFloppy(floppies.path, "rouge 1.img", "4");
   const std::string green = writeFloppy(floppies.path, "vert 2.img", "2");
@@ -395,5 +396,118 @@ TEST(DosCore, NativeHostRunsThePaintProgram) {
   std::vector<std::string> states = statusStates(r.packets);
   EXPECT_EQ(states.back(), "stopped") << r.packets.back().statusText();
 }
+
+// ---- Options: the emulated CPU speed ---------------------------------------------
+
+// The core's speed option, as its OPTIONS listing names it, and two of its
+// values far apart.
+constexpr char kCyclesKey[] = "dosbox_pure_cycles";
+constexpr char kSlow[] = "315";
+constexpr char kFast[] = "7800";
+
+// The count the counting program shows in a frame, or -1 when the frame is
+// not one of its pictures.
+int64_t shownCount(const DecodedPacket& f) {
+  if (f.kind != 1 || f.videoWidth() != 320 || f.videoHeight() != 200) return -1;
+  int64_t count = 0;
+  for (uint32_t bit = 0; bit < 32; ++bit) {
+    Rgb p = pixelAt(f, bit, 0);
+    if (p == Rgb{255, 255, 255}) {
+      count |= int64_t{1} << bit;
+    } else if (!(p == Rgb{0, 0, 0})) {
+      return -1;
+    }
+  }
+  return count;
+}
+
+// The median count gained from one frame to the next over packets
+// [from, to). A torn count or a repeated frame only moves a few of the steps.
+double countPerFrame(const HostResult& r, size_t from, size_t to) {
+  std::vector<int64_t> steps;
+  int64_t last = -1;
+  for (size_t i = from; i < to && i < r.packets.size(); ++i) {
+    int64_t count = shownCount(r.packets[i]);
+    if (count < 0) continue;
+    if (last >= 0) steps.push_back(count - last);
+    last = count;
+  }
+  if (steps.empty()) return 0;
+  std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+  return double(steps[steps.size() / 2]);
+}
+
+// Waits for `frames` video frames from packet `from` on; returns the packet
+// count after the last, or 0 when they do not come.
+size_t afterFrames(HostProcess* host, size_t from, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    long long at = waitForPacket(host, from, [](const DecodedPacket& p) { return p.kind == 1; }, kStepMs);
+    if (at < 0) return 0;
+    from = size_t(at) + 1;
+  }
+  return from;
+}
+
+class DosCoreOptions : public testing::TestWithParam<const char*> {};
+
+// The slow speed given at start-up applies from the first frame; the fast
+// one set while running makes each frame count far more; the slow one set
+// again brings it back down. Speeds are compared per emulated frame, so a
+// busy machine only slows the run down, not the ratio.
+TEST_P(DosCoreOptions, CyclesOptionSetsTheSpeed) {
+  if (!dosCore().problem.empty()) GTEST_SKIP() << dosCore().problem;
+  DosBox box(dosCountProgram, "COUNT.COM");
+  HostLaunch launch = box.launch(GetParam());
+  launch.args.insert(launch.args.end(), {"--option", std::string(kCyclesKey) + "=" + kSlow});
+  std::string err;
+  HostProcess* host = startHost(launch, &err);
+  ASSERT_NE(host, nullptr) << err;
+  bool running = waitForStatus(host, "running", kStartMs);
+  const int kFrames = 60;
+  size_t marks[6] = {};  // slow, fast and slow again: start and end of each stretch
+  std::string listed;
+  if (running) {
+    size_t from = sendLines(host, "OPTIONS\n", kStepMs);
+    size_t end = 0;
+    if (expectPacket(host, "options", from, status("options"), kStepMs, &end)) {
+      for (const std::string& text : statusesSoFar(host)) {
+        if (statusState(text) == "option" && statusValue(text, "key") == kCyclesKey) listed = text;
+      }
+    }
+    marks[0] = afterFrames(host, end, 10);
+    marks[1] = afterFrames(host, marks[0], kFrames);
+    const char* settings[] = {kFast, kSlow};
+    for (int i = 0; i < 2 && marks[2 * i + 1] > 0; ++i) {
+      from = sendLines(host, std::string("OPTION ") + kCyclesKey + " " + settings[i] + "\n", kStepMs);
+      size_t set = 0;
+      if (!expectPacket(host, "option_set", from, status("option_set"), kStepMs, &set)) break;
+      marks[2 * i + 2] = afterFrames(host, set, 10);  // the core applies it within a frame or two
+      marks[2 * i + 3] = afterFrames(host, marks[2 * i + 2], kFrames);
+    }
+  }
+  EXPECT_TRUE(sendInput(host, "QUIT\n", kStepMs));
+  HostResult r = finishHost(host, kStepMs);
+  ASSERT_TRUE(running) << "no running message; exit " << r.exitCode << "\n" << r.stderrText;
+  expectCleanExit(r);
+  EXPECT_EQ(statusValue(listed, "value"), kSlow) << listed;
+  EXPECT_NE(("|" + statusValue(listed, "values") + "|").find(std::string("|") + kFast + "|"),
+            std::string::npos)
+      << listed;
+  ASSERT_GT(marks[5], 0u) << "the run stopped early";
+
+  double slow = countPerFrame(r, marks[0], marks[1]);
+  double fast = countPerFrame(r, marks[2], marks[3]);
+  double slowAgain = countPerFrame(r, marks[4], marks[5]);
+  RecordProperty("counts_per_frame", std::to_string(int(slow)) + " " + std::to_string(int(fast)) +
+                                         " " + std::to_string(int(slowAgain)));
+  EXPECT_GT(slow, 0);
+  EXPECT_GT(fast, 4 * slow) << "slow " << slow << ", fast " << fast;
+  EXPECT_GT(fast, 4 * slowAgain) << "fast " << fast << ", slow again " << slowAgain;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHosts, DosCoreOptions, testing::Values("core_host", "native_host"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param);
+                         });
 
 }  // namespace

@@ -146,3 +146,30 @@ std::string dosDiscReaderProgram(std::string* err) {
   if (!asmFinish(&a, err)) return "";
   return std::string(a.code.begin(), a.code.end());
 }
+
+std::string dosCountProgram(std::string* err) {
+  constexpr int kCount = 0x1000;  // dword: the count
+  Asm a;
+  a.origin = 0x100;
+  asmBytes(&a, {0xB8, 0x13, 0x00, 0xCD, 0x10});  // MOV AX,13h; INT 10h: 320 x 200 x 256
+  asmBytes(&a, {0xB8, 0x00, 0xA0, 0x8E, 0xC0});  // MOV AX,0A000h; MOV ES,AX: video memory
+  asmBytes(&a, {0xC7, 0x06, lo(kCount), hi(kCount), 0x00, 0x00});          // count low = 0
+  asmBytes(&a, {0xC7, 0x06, lo(kCount + 2), hi(kCount + 2), 0x00, 0x00});  // count high = 0
+  asmLabel(&a, "count");
+  asmBytes(&a, {0x83, 0x06, lo(kCount), hi(kCount), 0x01});          // ADD WORD [count],1
+  asmBytes(&a, {0x83, 0x16, lo(kCount + 2), hi(kCount + 2), 0x00});  // ADC WORD [count+2],0
+  asmBytes(&a, {0xA1, lo(kCount), hi(kCount)});                      // MOV AX,[count]
+  asmBytes(&a, {0x8B, 0x16, lo(kCount + 2), hi(kCount + 2)});        // MOV DX,[count+2]
+  asmBytes(&a, {0x31, 0xFF, 0xB9, 0x20, 0x00});                      // XOR DI,DI; MOV CX,32
+  asmLabel(&a, "bit");
+  asmBytes(&a, {0xB3, 0x00});                    // MOV BL,0
+  asmBytes(&a, {0xD1, 0xEA, 0xD1, 0xD8});        // SHR DX,1; RCR AX,1: the next bit in CF
+  asmRel8(&a, 0x73, "clear");                    // JNC
+  asmBytes(&a, {0xB3, 0x0F});                    // MOV BL,15
+  asmLabel(&a, "clear");
+  asmBytes(&a, {0x26, 0x88, 0x1D, 0x47});        // MOV ES:[DI],BL; INC DI
+  asmRel8(&a, 0xE2, "bit");                      // LOOP
+  asmRel16(&a, 0xE9, "count");                   // JMP
+  if (!asmFinish(&a, err)) return "";
+  return std::string(a.code.begin(), a.code.end());
+}

@@ -28,3 +28,11 @@ std::string dosPaintProgram(std::string* err);
 // that works, fills the screen with the colour of its first byte's low four
 // bits ('4' red, '2' green). So the picture shows which disc is in drive A:.
 std::string dosDiscReaderProgram(std::string* err);
+
+// The counting program: sets mode 13h and counts as fast as the emulated CPU
+// lets it, showing the 32-bit count in the first 32 pixels of the top row,
+// bit i at x = i, colour 15 (white) for a set bit and 0 (black) for a clear
+// one. Each count also redraws those pixels, so the count a frame gains grows
+// with the CPU cycles the core emulates per frame. A frame taken while the
+// pixels are being redrawn may show a torn count.
+std::string dosCountProgram(std::string* err);

@@ -121,6 +121,9 @@ bool generateOptionSpecs(const std::vector<Token>& args, std::vector<OptionSpec>
   return true;
 }
 
+void setCategory(RetroCoreOptionDefinition*) {}
+void setCategory(RetroCoreOptionV2Definition* def) { def->category_key = "category"; }
+
 template <typename Definition>
 std::vector<Definition> buildDefinitions(const std::vector<OptionSpec>& specs) {
   std::vector<Definition> defs(specs.size() + 1);  // value-initialised: the last one ends the list
@@ -128,6 +131,7 @@ std::vector<Definition> buildDefinitions(const std::vector<OptionSpec>& specs) {
     defs[i].key = textOf(specs[i].key);
     defs[i].desc = "description";
     defs[i].default_value = textOf(specs[i].defaultValue);
+    setCategory(&defs[i]);
     for (size_t v = 0; v < specs[i].values.size(); ++v) {
       defs[i].values[v].value = textOf(specs[i].values[v]);
       defs[i].values[v].label = nullptr;
@@ -272,8 +276,8 @@ bool callEnvironment(RetroEnvironmentFn fn, const std::vector<Token>& args, std:
     return answer(fn(cmd, vars.data()), "");
   }
   if (kind == "options" || kind == "options_intl" || kind == "options_v2" ||
-      kind == "options_v2_intl" || kind == "optgen") {
-    std::string form = kind;
+      kind == "options_v2_intl" || kind == "options_legacy" || kind == "optgen") {
+    std::string form = kind == "options_legacy" ? "legacy" : kind;
     std::vector<OptionSpec> specs;
     bool nullDefinitions = args.size() == 3 && args[2].isNull;
     if (kind == "optgen") {
@@ -290,7 +294,12 @@ bool callEnvironment(RetroEnvironmentFn fn, const std::vector<Token>& args, std:
       std::vector<RetroVariable> vars;
       std::vector<std::string> texts;
       texts.reserve(specs.size());
-      for (const OptionSpec& s : specs) texts.push_back("description; " + s.defaultValue.text);
+      // "description; a|b|c": the values, or the default when none is given.
+      for (const OptionSpec& s : specs) {
+        std::string values = s.values.empty() ? s.defaultValue.text : "";
+        for (const Token& v : s.values) values += (values.empty() ? "" : "|") + v.text;
+        texts.push_back("description; " + values);
+      }
       for (size_t i = 0; i < specs.size(); ++i) vars.push_back({textOf(specs[i].key), texts[i].c_str()});
       vars.push_back({nullptr, nullptr});
       return answer(fn(cmd, vars.data()), "");

@@ -55,13 +55,14 @@ TEST_P(HostPacing, StopsWithoutWaitingOutTheLastFrame) {
     const char* why;
     const char* script;
     const char* input;
+    bool byQuit;
     size_t runs;  // 0: as many as ran before QUIT
   } cases[] = {
-      {"QUIT", "", "QUIT\n", 0},
-      {"core's shutdown", "frame 3 env SHUTDOWN null\n", "", 3},
+      {"QUIT", "", "QUIT\n", true, 0},
+      {"core's shutdown", "frame 3 env SHUTDOWN null\n", "", false, 3},
   };
   for (const Case& c : cases) {
-    if (c.runs == 0 && !GetParam().unloadsRightAfterQuit) continue;
+    if (c.byQuit && !GetParam().unloadsRightAfterQuit) continue;
     SCOPED_TRACE(c.why);
     Sandbox box;
     std::string script = std::string("fps 10\nunload_game sleep 0\n") + c.script;

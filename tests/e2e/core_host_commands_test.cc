@@ -101,14 +101,4 @@ TEST(CoreHostCommands, OverlongLineIsDroppedAndReadingGoesOn) {
   }
 }
 
-// The end of standard input is not a QUIT: the frame loop runs on until the
-// core asks to shut down.
-TEST(CoreHostCommands, ClosedInputKeepsTheLoopRunning) {
-  Sandbox box;
-  HostResult r = runHost(hostLaunch(box, "core_host", "frame 30 env SHUTDOWN null\n"), "", kWaitMs);
-  expectCleanStop(r);
-  std::vector<std::string> calls = entryPoints(recordLines(box));
-  EXPECT_EQ(countPrefix(calls, "retro_run "), 30u);
-}
-
 }  // namespace

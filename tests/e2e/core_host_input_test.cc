@@ -86,7 +86,8 @@ struct Step {
 
 // Sends each step's lines during a frame K and checks frames K+1 and K+2.
 // Returns the K of each step.
-std::vector<uint64_t> runSteps(HostProcess* host, const Sandbox& box, const std::vector<Step>& steps) {
+std::vector<uint64_t> sendSteps(HostProcess* host, const Sandbox& box,
+                                const std::vector<Step>& steps) {
   std::vector<uint64_t> sentIn;
   uint64_t frame = 1;
   for (const Step& step : steps) {
@@ -111,15 +112,32 @@ std::vector<uint64_t> runSteps(HostProcess* host, const Sandbox& box, const std:
   return sentIn;
 }
 
+// Runs core_host with `script`, sends the steps once it runs, then QUIT; the
+// run must end cleanly. Returns the K of each step sent.
+std::vector<uint64_t> runSteps(const Sandbox& box, const std::string& script,
+                               const std::vector<Step>& steps) {
+  std::string err;
+  HostProcess* host = startHost(hostLaunch(box, "core_host", script), &err);
+  if (!host) {
+    ADD_FAILURE() << err;
+    return {};
+  }
+  if (!waitForStatus(host, "running", kWaitMs)) {
+    ADD_FAILURE() << "not running";
+    finishHost(host, kWaitMs);
+    return {};
+  }
+  std::vector<uint64_t> sentIn = sendSteps(host, box, steps);
+  EXPECT_TRUE(sendInput(host, "QUIT\n", kWaitMs));
+  expectCleanExit(finishHost(host, kWaitMs));
+  return sentIn;
+}
+
 TEST(CoreHostInput, LinesReachTheCoresQueries) {
   Sandbox box;
   std::string script = queryScript() +
                        "init env SET_KEYBOARD_CALLBACK keyboard\n"
                        "frame 16 env SET_KEYBOARD_CALLBACK keyboard null\n";
-  std::string err;
-  HostProcess* host = startHost(hostLaunch(box, "core_host", script), &err);
-  ASSERT_NE(host, nullptr) << err;
-  ASSERT_TRUE(waitForStatus(host, "running", kWaitMs));
   const std::vector<Step> steps = {
       // Keys: the table, the device subclass, and down = 2 as pressed.
       {"K 65 1 97 0\n", 0,
@@ -154,10 +172,7 @@ TEST(CoreHostInput, LinesReachTheCoresQueries) {
        "px1=0 port1=0 key65=0 key65sub=0 key66=0 joy=0 joymask=0",
        ""},
   };
-  std::vector<uint64_t> sentIn = runSteps(host, box, steps);
-  EXPECT_TRUE(sendInput(host, "QUIT\n", kWaitMs));
-  HostResult r = finishHost(host, kWaitMs);
-  expectCleanExit(r);
+  std::vector<uint64_t> sentIn = runSteps(box, script, steps);
   ASSERT_EQ(sentIn.size(), steps.size());
   ASSERT_LT(sentIn[1] + 1, 16u) << "too slow to reach the keyboard function in time";
   // Called between frames K and K+1, never inside retro_run.
@@ -176,10 +191,6 @@ TEST(CoreHostInput, LinesReachTheCoresQueries) {
 TEST(CoreHostInput, NoPollNoMotionAndKeysBeforeAKeyboardFunction) {
   Sandbox box;
   std::string script = "poll off\n" + queryScript() + "frame 8 env SET_KEYBOARD_CALLBACK keyboard\n";
-  std::string err;
-  HostProcess* host = startHost(hostLaunch(box, "core_host", script), &err);
-  ASSERT_NE(host, nullptr) << err;
-  ASSERT_TRUE(waitForStatus(host, "running", kWaitMs));
   const std::vector<Step> steps = {
       {"M 5 3 1 2 7 8 1\nK 65 1 97 0\n", 0,
        "x=0 x=0 y=0 left=1 right=0 up=0 down=0 middle=0 px=7 py=8 pressed=1 count=1 off=0 px1=0 "
@@ -190,10 +201,7 @@ TEST(CoreHostInput, NoPollNoMotionAndKeysBeforeAKeyboardFunction) {
        "port1=0 key65=0 key65sub=0 key66=0 joy=0 joymask=0",
        ""},
   };
-  std::vector<uint64_t> sentIn = runSteps(host, box, steps);
-  EXPECT_TRUE(sendInput(host, "QUIT\n", kWaitMs));
-  HostResult r = finishHost(host, kWaitMs);
-  expectCleanExit(r);
+  std::vector<uint64_t> sentIn = runSteps(box, script, steps);
   ASSERT_EQ(sentIn.size(), steps.size());
   ASSERT_LT(sentIn[0] + 1, 8u) << "too slow to come before the keyboard function";
   EXPECT_EQ(keyboardCalls(recordLines(box)),

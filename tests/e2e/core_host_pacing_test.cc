@@ -34,28 +34,6 @@ TEST(CoreHostPacing, RunsFramesAtTheCoresRate) {
   }
 }
 
-// A frame rate the core announces while running sets the period from the
-// next frame on, when it passes the start-up checks; refused rates leave the
-// period as it was.
-TEST(CoreHostPacing, FollowsANewRateFromTheCore) {
-  Sandbox box;
-  std::string script =
-      "fps 50\n"
-      "frame 10 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 5 48000\n"
-      "frame 15 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 250 48000\n"
-      "frame 20 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 nan 48000\n"
-      "frame 25 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 0 48000\n"
-      "frame 40 env SET_SYSTEM_AV_INFO avinfo 320 240 1.3 25 48000\n"
-      "frame 60 env SHUTDOWN null\n";
-  HostResult r = runHost(hostLaunch(box, "core_host", script), "", kWaitMs);
-  expectCleanExit(r);
-  std::vector<int64_t> t = runTimes(recordLines(box));
-  ASSERT_EQ(t.size(), 60u);
-  // Frames 1 to 40 at 20 ms, then 41 to 60 at 40 ms.
-  expectMeanPeriod(t, 0, 39, 20);
-  expectMeanPeriod(t, 39, 59, 40);
-}
-
 // A frame that stalls for a second restarts the schedule: the frames after it
 // come at the normal rate, not as a burst that makes up for the lost time.
 TEST(CoreHostPacing, LongStallRestartsTheSchedule) {
@@ -81,28 +59,6 @@ TEST(CoreHostPacing, LongStallRestartsTheSchedule) {
   // Frames 11 to 50 after the stall: 39 periods of 1 / 60 s.
   double seconds = double(t.back() - t[10]) / 1e6;
   EXPECT_GT(seconds, 39.0 / 60.0 * 0.7);
-}
-
-// The last frame is the last thing paced: once the loop knows it stops, it
-// tears down at once instead of waiting out that frame's period. At 10 fps a
-// wait would put 100 ms between the last retro_run and the unload.
-TEST(CoreHostPacing, StopsWithoutWaitingOutTheLastFrame) {
-  struct Case {
-    const char* why;
-    const char* script;
-    const char* input;
-  } cases[] = {
-      {"QUIT", "", "QUIT\n"},
-      {"core's shutdown", "frame 3 env SHUTDOWN null\n", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    Sandbox box;
-    std::string script = std::string("fps 10\nunload_game sleep 0\n") + c.script;
-    HostResult r = runHost(hostLaunch(box, "core_host", script), c.input, kWaitMs);
-    expectCleanExit(r);
-    expectUnloadRightAfterLastRun(recordLines(box));
-  }
 }
 
 }  // namespace

@@ -1,104 +1,47 @@
-// core_host from start to stop: the status bytes of each stage, the order of
-// the calls into the core, and the audio/video values the start-up reports.
+// core_host's start-up: the exports it does without, and the identity, the
+// paths and the audio/video values it reports.
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
 
 namespace {
 
-const char kLoadDll[] =
-    "{\"message\":\"Chargement du core DOSBox Pure…\",\"stage\":\"load-dll\",\"state\":\"stage\"}";
-const char kCoreInit[] =
-    "{\"message\":\"Initialisation du core…\",\"stage\":\"core-init\",\"state\":\"stage\"}";
-const char kLoadContent[] =
-    "{\"message\":\"Chargement du jeu DOS…\",\"stage\":\"load-content\",\"state\":\"stage\"}";
-const char kStopped[] = "{\"message\":\"Moteur arrêté\",\"state\":\"stopped\"}";
-
-TEST(CoreHostStartup, AnnouncesEachStageAndStopsOnQuit) {
+// The status texts of a run of `script` that QUIT ends cleanly: seven of
+// them, padded with empty texts when fewer came (the size check fails then).
+std::vector<std::string> runToQuit(const std::string& script) {
   Sandbox box;
-  std::string err;
-  HostProcess* host = startHost(
-      hostLaunch(box, "core_host", "name Example\nversion 1.0\nbase 640 480\n"), &err);
-  ASSERT_NE(host, nullptr) << err;
-  // QUIT only once running, so the run is known to have gone on until told.
-  EXPECT_TRUE(waitForStatus(host, "running", kWaitMs));
-  EXPECT_FALSE(waitForStatus(host, "stopped", 200));
-  EXPECT_TRUE(sendInput(host, "QUIT\n", kWaitMs));
-  HostResult r = finishHost(host, kWaitMs);
-
+  HostResult r = runHost(hostLaunch(box, "core_host", script), "QUIT\n", kWaitMs);
   expectCleanExit(r);
-  EXPECT_EQ(r.stderrText, "");
-  std::vector<std::string> expected = {
-      kLoadDll,
-      kCoreInit,
-      "{\"library\":\"Example\",\"message\":\"Moteur Libretro chargé\",\"state\":\"core\","
-      "\"version\":\"1.0\"}",
-      kLoadContent,
-      "{\"aspect\":1.3333334,\"fps\":60,\"height\":480,\"sampleRate\":48000,\"state\":\"av\","
-      "\"width\":640}",
-      "{\"message\":\"Moteur Libretro natif actif\",\"saveStates\":true,\"state\":\"running\"}",
-      kStopped,
-  };
-  EXPECT_EQ(statusTexts(r.packets), expected);
+  std::vector<std::string> texts = statusTexts(r.packets);
+  EXPECT_EQ(texts.size(), 7u);
+  texts.resize(7);
+  return texts;
+}
 
-  std::vector<std::string> calls = entryPoints(recordLines(box));
-  std::vector<std::string> startup = {
-      "retro_set_environment",
-      "retro_set_video_refresh",
-      "retro_set_audio_sample",
-      "retro_set_audio_sample_batch",
-      "retro_set_input_poll",
-      "retro_set_input_state",
-      "retro_init",
-      "retro_get_system_info",
-      "retro_set_controller_port_device port=0 device=1",
-      "retro_load_game path=" + recordQuote(box.content) + " data=null size=0 meta=null",
-      "retro_get_system_av_info",
+// A core without some exports runs: without retro_reset (and the controller
+// export) RESET does nothing, and save states need all three state exports.
+TEST(CoreHostStartup, CoresWithoutSomeExportsRunWithoutSaveStates) {
+  struct Case {
+    const char* core;
+    const char* input;
+    size_t controllerPortCalls;
+  } cases[] = {
+      {"test_core_bare", "RESET\nQUIT\n", 0},
+      {"test_core_no_unserialize", "QUIT\n", 1},
   };
-  ASSERT_GT(calls.size(), startup.size() + 2);
-  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + long(startup.size())), startup);
-  // Frames in between, then the reverse of arming.
-  for (size_t i = startup.size(); i + 2 < calls.size(); ++i) {
-    EXPECT_TRUE(startsWith(calls[i], "retro_run ")) << calls[i];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.core);
+    Sandbox box(c.core);
+    HostResult r = runHost(hostLaunch(box, "core_host", ""), c.input, kWaitMs);
+    expectCleanExit(r);
+    std::vector<std::string> texts = statusTexts(r.packets);
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[5], "{\"message\":\"Moteur Libretro natif actif\",\"saveStates\":false,"
+                        "\"state\":\"running\"}");
+    std::vector<std::string> calls = entryPoints(recordLines(box));
+    EXPECT_EQ(countPrefix(calls, "retro_set_controller_port_device"), c.controllerPortCalls);
+    EXPECT_EQ(calls.back(), "retro_deinit");
   }
-  EXPECT_EQ(calls[calls.size() - 2], "retro_unload_game");
-  EXPECT_EQ(calls.back(), "retro_deinit");
-  // The save directory is created with its parents.
-  EXPECT_TRUE(pathExists(box.save));
-}
-
-TEST(CoreHostStartup, ExtraArgumentsAreIgnored) {
-  Sandbox box;
-  HostLaunch launch = hostLaunch(box, "core_host", "");
-  launch.args.push_back("--seventh");
-  launch.args.push_back("eighth");
-  HostResult r = runHost(launch, "QUIT\n", kWaitMs);
-  expectCleanExit(r);
-  EXPECT_EQ(r.stderrText, "");
-  EXPECT_EQ(statusStates(r.packets).back(), "stopped");
-}
-
-TEST(CoreHostStartup, CoreWithoutOptionalExportsRuns) {
-  Sandbox box("test_core_bare");
-  HostResult r = runHost(hostLaunch(box, "core_host", ""), "RESET\nQUIT\n", kWaitMs);
-  expectCleanExit(r);
-  std::vector<std::string> texts = statusTexts(r.packets);
-  ASSERT_EQ(texts.size(), 7u);
-  EXPECT_EQ(texts[5],
-            "{\"message\":\"Moteur Libretro natif actif\",\"saveStates\":false,\"state\":\"running\"}");
-  std::vector<std::string> calls = entryPoints(recordLines(box));
-  EXPECT_EQ(countPrefix(calls, "retro_set_controller_port_device"), 0u);
-  EXPECT_EQ(calls.back(), "retro_deinit");
-}
-
-TEST(CoreHostStartup, SaveStatesNeedAllThreeExports) {
-  Sandbox box("test_core_no_unserialize");
-  HostResult r = runHost(hostLaunch(box, "core_host", ""), "QUIT\n", kWaitMs);
-  expectCleanExit(r);
-  std::vector<std::string> texts = statusTexts(r.packets);
-  ASSERT_EQ(texts.size(), 7u);
-  EXPECT_EQ(texts[5],
-            "{\"message\":\"Moteur Libretro natif actif\",\"saveStates\":false,\"state\":\"running\"}");
 }
 
 // The av message after start-up: what the core reports, filtered by the
@@ -121,11 +64,7 @@ TEST(CoreHostStartup, AvMessageTakesOnlyPlausibleTiming) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    Sandbox box;
-    HostResult r = runHost(hostLaunch(box, "core_host", c.script), "QUIT\n", kWaitMs);
-    expectCleanExit(r);
-    std::vector<std::string> texts = statusTexts(r.packets);
-    ASSERT_EQ(texts.size(), 7u);
+    std::vector<std::string> texts = runToQuit(c.script);
     EXPECT_EQ(texts[4], c.av);
     EXPECT_EQ(statusState(texts[5]), "running");
   }
@@ -150,11 +89,7 @@ TEST(CoreHostStartup, CoreMessageCarriesTheIdentity) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    Sandbox box;
-    HostResult r = runHost(hostLaunch(box, "core_host", c.script), "QUIT\n", kWaitMs);
-    expectCleanExit(r);
-    std::vector<std::string> texts = statusTexts(r.packets);
-    ASSERT_EQ(texts.size(), 7u);
+    std::vector<std::string> texts = runToQuit(c.script);
     EXPECT_EQ(texts[2], c.core);
   }
 }

@@ -2,7 +2,7 @@
 // a time and flushed at the end, batches sent at once and cut at 65,536.
 #include <gtest/gtest.h>
 
-#include "native_support.h"
+#include "e2e_support.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ TEST(NativeAudio, SingleSamplesGoOutBy512AndTheRestAtTheEnd) {
               std::to_string(-i) + "\n";
   }
   script += "frame 1 video 1 1 bpp 4\nframe 2 video 1 1 bpp 4\n";
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box, script), "", kWaitMs);
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host", script), "", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
 
   // Kinds after "running": audio (512th sample), frame 1, frame 2, shutdown,
@@ -47,15 +47,15 @@ TEST(NativeAudio, SingleSamplesGoOutBy512AndTheRestAtTheEnd) {
 }
 
 TEST(NativeAudio, BatchesAreSentAtOnceUpTo65536Frames) {
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box,
-                                      "rate 32000.5\n"
-                                      "frame 1 sample 9 9\n"
-                                      "frame 1 batch 70000\n"
-                                      "frame 1 batch 3\n"
-                                      "frame 1 batch 10 null\n"
-                                      "frame 1 batch 0\n"
-                                      "frame 2 env SHUTDOWN null\n"),
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    "rate 32000.5\n"
+                                    "frame 1 sample 9 9\n"
+                                    "frame 1 batch 70000\n"
+                                    "frame 1 batch 3\n"
+                                    "frame 1 batch 10 null\n"
+                                    "frame 1 batch 0\n"
+                                    "frame 2 env SHUTDOWN null\n"),
                          "", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
   std::vector<const DecodedPacket*> audio;
@@ -72,7 +72,7 @@ TEST(NativeAudio, BatchesAreSentAtOnceUpTo65536Frames) {
   EXPECT_EQ(audio[1]->audioFrames(), 3u);
   EXPECT_EQ(audio[2]->audioFrames(), 1u);
   EXPECT_EQ(audio[2]->audioSamples()[0], 9);
-  EXPECT_EQ(withPrefix(recordOf(box), "batch "),
+  EXPECT_EQ(withPrefix(recordLines(box), "batch "),
             (std::vector<std::string>{"batch frames=70000 -> 70000", "batch frames=3 -> 3",
                                       "batch frames=10 -> 10", "batch frames=0 -> 0"}));
 }

@@ -4,41 +4,42 @@
 
 #include <algorithm>
 
-#include "native_support.h"
+#include "e2e_support.h"
+#include "native_texts.h"
 
 namespace {
 
 TEST(NativeEnvironment, AnswersAndRefusals) {
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box,
-                                      "init env GET_OVERSCAN bool\n"
-                                      "init env GET_CAN_DUPE bool\n"
-                                      "init env GET_SYSTEM_DIRECTORY slot\n"
-                                      "init env GET_SAVE_DIRECTORY slot\n"
-                                      "init env GET_CORE_ASSETS_DIRECTORY slot\n"
-                                      "init env GET_PLAYLIST_DIRECTORY slot\n"
-                                      "init env GET_LIBRETRO_PATH slot\n"
-                                      "init env GET_USERNAME slot\n"
-                                      "init env GET_LANGUAGE u32\n"
-                                      "init env GET_AUDIO_VIDEO_ENABLE u32\n"
-                                      "init env GET_INPUT_MAX_USERS u32\n"
-                                      "init env GET_CORE_OPTIONS_VERSION u32 7\n"
-                                      "init env GET_TARGET_REFRESH_RATE float\n"
-                                      "init env GET_INPUT_DEVICE_CAPABILITIES u64\n"
-                                      "init env GET_FASTFORWARDING bool\n"
-                                      "init env GET_VARIABLE_UPDATE bool\n"
-                                      "init env SET_PIXEL_FORMAT u32 3\n"
-                                      "init env SET_PIXEL_FORMAT null\n"
-                                      "init env GET_LOG_INTERFACE null\n"
-                                      "init env SET_HW_RENDER buf\n"
-                                      "init env GET_VFS_INTERFACE buf\n"
-                                      "init env GET_GAME_PATH slot\n"
-                                      "init env SET_INPUT_DESCRIPTORS buf\n"
-                                      "init env 65587 buf\n"
-                                      "init env 65539 bool\n"
-                                      "init env 300 null\n"
-                                      "load_game env SHUTDOWN null\n"
-                                      "unload_game strings\n"),
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    "init env GET_OVERSCAN bool\n"
+                                    "init env GET_CAN_DUPE bool\n"
+                                    "init env GET_SYSTEM_DIRECTORY slot\n"
+                                    "init env GET_SAVE_DIRECTORY slot\n"
+                                    "init env GET_CORE_ASSETS_DIRECTORY slot\n"
+                                    "init env GET_PLAYLIST_DIRECTORY slot\n"
+                                    "init env GET_LIBRETRO_PATH slot\n"
+                                    "init env GET_USERNAME slot\n"
+                                    "init env GET_LANGUAGE u32\n"
+                                    "init env GET_AUDIO_VIDEO_ENABLE u32\n"
+                                    "init env GET_INPUT_MAX_USERS u32\n"
+                                    "init env GET_CORE_OPTIONS_VERSION u32 7\n"
+                                    "init env GET_TARGET_REFRESH_RATE float\n"
+                                    "init env GET_INPUT_DEVICE_CAPABILITIES u64\n"
+                                    "init env GET_FASTFORWARDING bool\n"
+                                    "init env GET_VARIABLE_UPDATE bool\n"
+                                    "init env SET_PIXEL_FORMAT u32 3\n"
+                                    "init env SET_PIXEL_FORMAT null\n"
+                                    "init env GET_LOG_INTERFACE null\n"
+                                    "init env SET_HW_RENDER buf\n"
+                                    "init env GET_VFS_INTERFACE buf\n"
+                                    "init env GET_GAME_PATH slot\n"
+                                    "init env SET_INPUT_DESCRIPTORS buf\n"
+                                    "init env 65587 buf\n"
+                                    "init env 65539 bool\n"
+                                    "init env 300 null\n"
+                                    "load_game env SHUTDOWN null\n"
+                                    "unload_game strings\n"),
                          "", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
   std::vector<std::string> expected = {
@@ -70,7 +71,7 @@ TEST(NativeEnvironment, AnswersAndRefusals) {
       "env cmd=300 data=null -> false",
       "env cmd=7 data=null -> true",
   };
-  std::vector<std::string> record = recordOf(box);
+  std::vector<std::string> record = recordLines(box);
   EXPECT_EQ(withPrefix(record, "env "), expected);
   // The texts are still whole when read again at the end of the run.
   std::vector<std::string> strings = withPrefix(record, "string ");
@@ -86,8 +87,8 @@ TEST(NativeEnvironment, SamplesTheLogPerCommand) {
   for (int i = 0; i < 2000; ++i) script += "init env GET_CAN_DUPE bool\n";
   script += "init env 300 null\ninit env 300 null\ninit env 65587 null\n";
   script += "load_game env SHUTDOWN null\n";
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box, script), "", kWaitMs);
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host", script), "", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
   std::vector<std::string> env;
   for (const std::string& line : logLines(r.stderrText)) {
@@ -107,15 +108,15 @@ TEST(NativeEnvironment, SamplesTheLogPerCommand) {
 TEST(NativeEnvironment, StatusMessagesAndRates) {
   // A rate set before the loop starts is kept when the audio/video info then
   // gives none; geometry changes and repeated shutdowns are each reported.
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box,
-                                      "rate 1000\nfps 1\nbase 640 400\naspect 1.6\n"
-                                      "init env SET_SYSTEM_AV_INFO avinfo 320 200 0 50 22050\n"
-                                      "frame 1 env SET_GEOMETRY geometry 800 600 1.25\n"
-                                      "frame 1 env SET_SYSTEM_AV_INFO avinfo 1 2 0.011 0 0\n"
-                                      "frame 1 batch 1\n"
-                                      "frame 2 env SHUTDOWN null\n"
-                                      "frame 2 env SHUTDOWN null\n"),
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    "rate 1000\nfps 1\nbase 640 400\naspect 1.6\n"
+                                    "init env SET_SYSTEM_AV_INFO avinfo 320 200 0 50 22050\n"
+                                    "frame 1 env SET_GEOMETRY geometry 800 600 1.25\n"
+                                    "frame 1 env SET_SYSTEM_AV_INFO avinfo 1 2 0.011 0 0\n"
+                                    "frame 1 batch 1\n"
+                                    "frame 2 env SHUTDOWN null\n"
+                                    "frame 2 env SHUTDOWN null\n"),
                          "", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
   std::vector<std::string> statuses = statusTexts(r.packets);
@@ -138,20 +139,20 @@ TEST(NativeEnvironment, StatusMessagesAndRates) {
       EXPECT_EQ(p.audioRate(), 22050u);
     }
   }
-  EXPECT_EQ(withPrefix(recordOf(box), "retro_run").size(), 2u);
+  EXPECT_EQ(withPrefix(recordLines(box), "retro_run").size(), 2u);
 }
 
 TEST(NativeEnvironment, CoreLogTextIsWrittenLiterally) {
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box,
-                                      "init env GET_LOG_INTERFACE log\n"
-                                      "init log 1 \"loading %s\\n\"\n"
-                                      "init log 2 abc\n"
-                                      "init log 3 @null\n"
-                                      "init log 3 \"\"\n"
-                                      "init log -4 x\n"
-                                      "init log 12 \"a\\nb\"\n"
-                                      "load_game env SHUTDOWN null\n"),
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    "init env GET_LOG_INTERFACE log\n"
+                                    "init log 1 \"loading %s\\n\"\n"
+                                    "init log 2 abc\n"
+                                    "init log 3 @null\n"
+                                    "init log 3 \"\"\n"
+                                    "init log -4 x\n"
+                                    "init log 12 \"a\\nb\"\n"
+                                    "load_game env SHUTDOWN null\n"),
                          "", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
   const std::string expected =

@@ -3,7 +3,7 @@
 // never read the mouse.
 #include <gtest/gtest.h>
 
-#include "native_support.h"
+#include "e2e_support.h"
 
 namespace {
 
@@ -19,28 +19,28 @@ std::vector<int> answers(const std::vector<std::string>& record, const std::stri
 TEST(NativeInput, MouseMotionReachesOneFrameButtonsAndPointerStay) {
   // The lines are in the pipe before the first frame (the core dawdles while
   // loading), so the first poll takes them.
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box,
-                                      "load_game sleep 300\n"
-                                      "every input 0 2 0 0\n"
-                                      "every input 0 2 0 1\n"
-                                      "every input 0 2 0 2\n"
-                                      "every input 0 2 0 3\n"
-                                      "every input 0 2 0 6\n"
-                                      "every input 0 2 0 4\n"
-                                      "every input 0 2 0 5\n"
-                                      "every input 3 258 0 0\n"  // a mouse subclass, another port
-                                      "every input 0 6 0 0\n"
-                                      "every input 0 6 0 1\n"
-                                      "every input 0 6 0 2\n"
-                                      "every input 0 6 0 3\n"
-                                      "every input 0 6 0 15\n"
-                                      "every input 0 3 0 97\n"
-                                      "every input 0 3 0 70000\n"
-                                      "frame 3 env SHUTDOWN null\n"),
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    "load_game sleep 300\n"
+                                    "every input 0 2 0 0\n"
+                                    "every input 0 2 0 1\n"
+                                    "every input 0 2 0 2\n"
+                                    "every input 0 2 0 3\n"
+                                    "every input 0 2 0 6\n"
+                                    "every input 0 2 0 4\n"
+                                    "every input 0 2 0 5\n"
+                                    "every input 3 258 0 0\n"  // a mouse subclass, another port
+                                    "every input 0 6 0 0\n"
+                                    "every input 0 6 0 1\n"
+                                    "every input 0 6 0 2\n"
+                                    "every input 0 6 0 3\n"
+                                    "every input 0 6 0 15\n"
+                                    "every input 0 3 0 97\n"
+                                    "every input 0 3 0 70000\n"
+                                    "frame 3 env SHUTDOWN null\n"),
                          "M 5 -3 1 -2 100 200 1\nM 0 0 5 0 100 70000 0\nK 97 1 97 0\n", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
-  std::vector<std::string> record = recordOf(box);
+  std::vector<std::string> record = recordLines(box);
   struct Case {
     const char* query;
     std::vector<int> perFrame;
@@ -120,9 +120,10 @@ TEST(NativeInput, AnalogFallbackOnlyForCoresThatNeverReadTheMouse) {
       {"scummvm", std::vector<int>(12, 0), std::vector<int>(12, 0), false},  // the 2.7.0 core
   };
   for (const Case& c : cases) {
-    NativeBox box;
+    Sandbox box;
     std::string err;
-    HostProcess* host = startHost(nativeLaunch(box, "name " + std::string(c.name) + "\n" + script), &err);
+    std::string named = "name " + std::string(c.name) + "\n" + script;
+    HostProcess* host = startHost(hostLaunch(box, "native_host", named), &err);
     ASSERT_NE(host, nullptr) << err;
     for (int frame = 7; frame <= 11; ++frame) {
       ASSERT_TRUE(waitForRecord(box, "retro_run " + std::to_string(frame) + " ", kWaitMs));
@@ -130,7 +131,7 @@ TEST(NativeInput, AnalogFallbackOnlyForCoresThatNeverReadTheMouse) {
     }
     HostResult r = finishHost(host, kWaitMs);
     EXPECT_EQ(r.exitCode, 0);
-    std::vector<std::string> record = recordOf(box);
+    std::vector<std::string> record = recordLines(box);
     std::vector<int> x = answers(record, "port=0 device=5 index=0 id=0");
     std::vector<int> y = answers(record, "port=0 device=5 index=0 id=1");
     std::vector<int> joypad = answers(record, "port=0 device=1 index=0 id=0");

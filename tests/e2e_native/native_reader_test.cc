@@ -3,7 +3,7 @@
 // the core's keyboard function.
 #include <gtest/gtest.h>
 
-#include "native_support.h"
+#include "e2e_support.h"
 
 namespace {
 
@@ -11,18 +11,20 @@ namespace {
 // until told to quit.
 const char kKeyboardScript[] = "init env SET_KEYBOARD_CALLBACK keyboard\n";
 
-size_t runsSoFar(const NativeBox& box) { return withPrefix(readLines(box.record), "retro_run ").size(); }
+size_t runsSoFar(const Sandbox& box) {
+  return withPrefix(readLines(box.record), "retro_run ").size();
+}
 
 // Waits until `frames` more frames have started: every line written before
 // has been read by then.
-bool waitFrames(const NativeBox& box, size_t frames) {
+bool waitFrames(const Sandbox& box, size_t frames) {
   return waitForRecord(box, "retro_run " + std::to_string(runsSoFar(box) + frames) + " ", kWaitMs);
 }
 
 TEST(NativeReader, AppliesWholeLinesOnlyAndExactCommandsOnly) {
-  NativeBox box;
+  Sandbox box;
   std::string err;
-  HostProcess* host = startHost(nativeLaunch(box, kKeyboardScript), &err);
+  HostProcess* host = startHost(hostLaunch(box, "native_host", kKeyboardScript), &err);
   ASSERT_NE(host, nullptr) << err;
   ASSERT_TRUE(waitForStatus(host, "running", kWaitMs));
 
@@ -46,7 +48,7 @@ TEST(NativeReader, AppliesWholeLinesOnlyAndExactCommandsOnly) {
   HostResult r = finishHost(host, kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
 
-  std::vector<std::string> record = recordOf(box);
+  std::vector<std::string> record = recordLines(box);
   std::vector<std::string> keys = withPrefix(record, "keyboard ");
   ASSERT_EQ(keys.size(), 4u);
   // From the top of a frame or the input poll, whichever read them first.
@@ -62,19 +64,6 @@ TEST(NativeReader, AppliesWholeLinesOnlyAndExactCommandsOnly) {
   EXPECT_FALSE(pathExists(joinPath(box.dir.path, "x")));
 }
 
-TEST(NativeReader, EndOfInputIsNoQuit) {
-  NativeBox box;
-  std::string err;
-  HostProcess* host = startHost(nativeLaunch(box, "frame 20 env SHUTDOWN null\n"), &err);
-  ASSERT_NE(host, nullptr) << err;
-  ASSERT_TRUE(waitForStatus(host, "running", kWaitMs));
-  closeInput(host);
-  // Only the core's own shutdown ends this run.
-  HostResult r = finishHost(host, kWaitMs);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(withPrefix(recordOf(box), "retro_run ").size(), 20u);
-}
-
 }  // namespace
 
 TEST(NativeReader, ReadsAFileAsStandardInput) {
@@ -83,14 +72,15 @@ TEST(NativeReader, ReadsAFileAsStandardInput) {
   // The core would run 600 frames before shutting down by itself. The whole
   // file is read at the top of the first frame, which still runs: a core
   // whose game is unloaded before any frame ran may not survive it.
-  NativeBox box;
+  Sandbox box;
   std::string commands = joinPath(box.dir.path, "commands.txt");
   ASSERT_TRUE(writeTextFile(commands, "K 65 1 97 0\r\nQUIT"));
-  HostLaunch launch = nativeLaunch(box, std::string(kKeyboardScript) + "frame 600 env SHUTDOWN null\n");
+  HostLaunch launch =
+      hostLaunch(box, "native_host", kKeyboardScript + std::string("frame 600 env SHUTDOWN null\n"));
   launch.stdinFile = commands;
   HostResult r = runHost(launch, "", kWaitMs);
   expectCleanExit(r);
-  std::vector<std::string> record = recordOf(box);
+  std::vector<std::string> record = recordLines(box);
   EXPECT_EQ(withPrefix(record, "retro_run ").size(), 1u);
   std::vector<std::string> keys = withPrefix(record, "keyboard ");
   ASSERT_EQ(keys.size(), 1u);

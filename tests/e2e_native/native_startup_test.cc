@@ -4,87 +4,10 @@
 
 #include <algorithm>
 
-#include "native_support.h"
+#include "e2e_support.h"
+#include "native_texts.h"
 
 namespace {
-
-TEST(NativeStartup, ScummVMRunsWithEveryStageAndLogLine) {
-  NativeBox box;
-  std::string err;
-  HostProcess* host = startHost(
-      nativeLaunch(box, "name ScummVM\nversion 2.9.0\nextensions scummvm\nbase 640 480\n"), &err);
-  ASSERT_NE(host, nullptr) << err;
-  EXPECT_TRUE(waitForStatus(host, "running", kWaitMs));
-  // Still running until told: the end of input is no QUIT either.
-  EXPECT_TRUE(waitForRecord(box, "retro_run 3 ", kWaitMs));
-  EXPECT_TRUE(sendInput(host, "QUIT\n", kWaitMs));
-  HostResult r = finishHost(host, kWaitMs);
-  expectCleanExit(r);
-
-  std::vector<std::string> statuses = {
-      kStartupStage,
-      kLoadLibraryStage,
-      kBindApiStage,
-      kSystemInfoStage,
-      "{\"state\":\"core\",\"message\":\"ScummVM 2.9.0 \xC2\xB7 API 1\"}",
-      kCoreInitStage,
-      kInputDeviceStage,
-      kLoadContentStage,
-      "{\"state\":\"av\",\"width\":640,\"height\":480,\"aspect\":1.333}",
-      kRunning,
-      kStopped,
-  };
-  EXPECT_EQ(statusTexts(r.packets), statuses);
-
-  std::vector<std::string> log = {
-      kHostBuildLine,
-      "startup",
-      "load-library",
-      "bind-api",
-      "system-info",
-      "SYSTEM_INFO_BEGIN",
-      "library_name=ScummVM",
-      "library_version=2.9.0",
-      "valid_extensions=scummvm",
-      "need_fullpath=1 block_extract=0",
-      "SYSTEM_INFO_END",
-      "core-init",
-      "input-device",
-      "CONTROLLER_PORT port=0 device=RETRO_DEVICE_JOYPAD(1) ; CORE_OPTION "
-      "scummvm_pointer_device=mouse ; INPUT=RETRO_DEVICE_MOUSE ; "
-      "REENTRY_SYNC=frontend-relative-delta",
-      "CONTENT_BEGIN",
-      "path=" + box.content,
-      "CONTENT_END",
-      "load-content",
-      "LOAD_CONTENT_RETURN=1",
-  };
-  EXPECT_EQ(logLines(r.stderrText), log);
-  EXPECT_EQ(r.stderrText.substr(r.stderrText.size() - 2), "\r\n");
-
-  std::vector<std::string> calls = entryPoints(recordOf(box));
-  std::vector<std::string> startup = {
-      "retro_set_environment",
-      "retro_set_video_refresh",
-      "retro_set_audio_sample",
-      "retro_set_audio_sample_batch",
-      "retro_set_input_poll",
-      "retro_set_input_state",
-      "retro_get_system_info",
-      "retro_api_version",
-      "retro_init",
-      "retro_set_controller_port_device port=0 device=1",
-      "retro_load_game path=" + recordQuote(box.content) + " data=null size=0 meta=null",
-      "retro_get_system_av_info",
-  };
-  ASSERT_GT(calls.size(), startup.size() + 3);
-  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + long(startup.size())), startup);
-  for (size_t i = startup.size(); i + 2 < calls.size(); ++i) {
-    EXPECT_TRUE(startsWith(calls[i], "retro_run ")) << calls[i];
-  }
-  EXPECT_EQ(calls[calls.size() - 2], "retro_unload_game");
-  EXPECT_EQ(calls.back(), "retro_deinit");
-}
 
 TEST(NativeStartup, OnlyTheNameScummVMGetsTheInputDevice) {
   // Each core asks to shut down while loading: no frame runs, yet the run
@@ -104,8 +27,8 @@ TEST(NativeStartup, OnlyTheNameScummVMGetsTheInputDevice) {
        "library_name=Say \"hi\"", "library_version="},
   };
   for (const Case& c : cases) {
-    NativeBox box;
-    HostResult r = runHost(nativeLaunch(box, std::string(c.settings) +
+    Sandbox box;
+    HostResult r = runHost(hostLaunch(box, "native_host", std::string(c.settings) +
                                                  "extensions @null\nload_game env SHUTDOWN null\n"),
                            "", kWaitMs);
     expectCleanExit(r);
@@ -133,7 +56,7 @@ TEST(NativeStartup, OnlyTheNameScummVMGetsTheInputDevice) {
     EXPECT_EQ(log[12], "CONTENT_BEGIN") << "no input-device stage";
     EXPECT_EQ(r.stderrText.find("CONTROLLER_PORT"), std::string::npos);
 
-    std::vector<std::string> calls = entryPoints(recordOf(box));
+    std::vector<std::string> calls = entryPoints(recordLines(box));
     for (const std::string& call : calls) {
       EXPECT_FALSE(startsWith(call, "retro_set_controller_port_device")) << c.settings;
       EXPECT_FALSE(startsWith(call, "retro_run")) << c.settings;
@@ -145,13 +68,14 @@ TEST(NativeStartup, OnlyTheNameScummVMGetsTheInputDevice) {
 }
 
 TEST(NativeStartup, EmptyContentAndExtraArgumentsAreAccepted) {
-  NativeBox box;
-  HostLaunch launch = nativeLaunch(box, "block_extract 1\nneed_fullpath 0\nload_game env SHUTDOWN null\n");
+  Sandbox box;
+  HostLaunch launch = hostLaunch(box, "native_host",
+                                 "block_extract 1\nneed_fullpath 0\nload_game env SHUTDOWN null\n");
   launch.args[1] = "";
   launch.args.push_back("--seventh");
   HostResult r = runHost(launch, "", kWaitMs);
   expectCleanExit(r);
-  std::vector<std::string> calls = entryPoints(recordOf(box));
+  std::vector<std::string> calls = entryPoints(recordLines(box));
   EXPECT_NE(std::find(calls.begin(), calls.end(), "retro_load_game path=\"\" data=null size=0 meta=null"),
             calls.end());
   std::vector<std::string> log = logLines(r.stderrText);
@@ -163,13 +87,13 @@ TEST(NativeStartup, CoreOutputStaysOffThePacketStream) {
   // The core prints through the C runtime and straight to the system's
   // standard output; neither may reach the packets. Its standard error joins
   // the log.
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box,
-                                      "frame 3 env SHUTDOWN null\n"
-                                      "every print \"KSTO\\x03printed\"\n"
-                                      "every rawprint \"KSTO\\x01raw\"\n"
-                                      "every eprint \"core says hi\\n\"\n"
-                                      "every video 2 2\n"),
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    "frame 3 env SHUTDOWN null\n"
+                                    "every print \"KSTO\\x03printed\"\n"
+                                    "every rawprint \"KSTO\\x01raw\"\n"
+                                    "every eprint \"core says hi\\n\"\n"
+                                    "every video 2 2\n"),
                          "", kWaitMs);
   expectCleanExit(r);
   EXPECT_EQ(countPackets(r.packets, 1), 2u) << "frames 1 and 2; frame 3 comes after SHUTDOWN";

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "native_support.h"
+#include "e2e_support.h"
 
 namespace {
 
@@ -19,14 +19,14 @@ const char kScript[] =
     "frame 30 env SHUTDOWN null\n";
 
 TEST(NativeStreams, ClosedStandardErrorChangesNothingElse) {
-  NativeBox box;
-  HostResult open = runHost(nativeLaunch(box, kScript), "", kWaitMs);
+  Sandbox box;
+  HostResult open = runHost(hostLaunch(box, "native_host", kScript), "", kWaitMs);
   ASSERT_EQ(open.exitCode, 0);
   ASSERT_NE(open.stderrText.find("CORELOG level=1 | frame\n"), std::string::npos);
 
   // The same run by hand, with the reading end of standard error closed at once.
-  NativeBox closedBox;
-  HostLaunch launch = nativeLaunch(closedBox, kScript);
+  Sandbox closedBox;
+  HostLaunch launch = hostLaunch(closedBox, "native_host", kScript);
   ChildProcess child;
   std::string err;
   ASSERT_TRUE(spawnChild(launch.program, launch.args, launch.env, &child, &err)) << err;
@@ -60,8 +60,8 @@ TEST(NativeStreams, ClosedStandardErrorChangesNothingElse) {
     EXPECT_EQ(packets[i].kind, open.packets[i].kind) << i;
     EXPECT_EQ(packets[i].payload, open.packets[i].payload) << i;
   }
-  EXPECT_EQ(withPrefix(recordOf(closedBox), "retro_run ").size(), 30u);
-  EXPECT_EQ(withPrefix(recordOf(closedBox), "input ").size(), 30u);
+  EXPECT_EQ(withPrefix(recordLines(closedBox), "retro_run ").size(), 30u);
+  EXPECT_EQ(withPrefix(recordLines(closedBox), "input ").size(), 30u);
 }
 
 }  // namespace

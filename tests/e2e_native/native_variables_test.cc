@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "native_support.h"
+#include "e2e_support.h"
 
 namespace {
 
@@ -17,19 +17,19 @@ std::vector<std::string> logWithPrefix(const HostResult& r, const std::string& p
 }
 
 TEST(NativeVariables, ForcedAnswersAndTheirLogLines) {
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box,
-                                      "init env GET_VARIABLE var scummvm_samplerate\n"
-                                      "init env GET_VARIABLE var scummvm_pointer_device\n"
-                                      "init env GET_VARIABLE var \"scummvm_pointer_device \"\n"
-                                      "init env GET_VARIABLE var scummvm_gamepad_cursor_speed\n"
-                                      "init env GET_VARIABLE var scummvm_auto_performance\n"
-                                      "init env GET_VARIABLE var @null\n"
-                                      "init env GET_VARIABLE var @fill:600:k\n"
-                                      "load_game env SHUTDOWN null\n"),
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    "init env GET_VARIABLE var scummvm_samplerate\n"
+                                    "init env GET_VARIABLE var scummvm_pointer_device\n"
+                                    "init env GET_VARIABLE var \"scummvm_pointer_device \"\n"
+                                    "init env GET_VARIABLE var scummvm_gamepad_cursor_speed\n"
+                                    "init env GET_VARIABLE var scummvm_auto_performance\n"
+                                    "init env GET_VARIABLE var @null\n"
+                                    "init env GET_VARIABLE var @fill:600:k\n"
+                                    "load_game env SHUTDOWN null\n"),
                          "", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(withPrefix(recordOf(box), "env cmd=15"),
+  EXPECT_EQ(withPrefix(recordLines(box), "env cmd=15"),
             (std::vector<std::string>{
                 "env cmd=15 data=var -> true value=\"48000 Hz\"",
                 "env cmd=15 data=var -> true value=\"mouse\"",
@@ -58,8 +58,8 @@ TEST(NativeVariables, ForcedAnswersAndTheirLogLines) {
 TEST(NativeVariables, DeclarationsAreLoggedUpTo256AndForgotten) {
   std::string declare = "init env SET_VARIABLES legacy";
   for (int i = 0; i < 300; ++i) declare += " key" + std::to_string(i) + " \"Key; on|off\"";
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box, declare +
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host", declare +
                                                "\ninit env SET_VARIABLES legacy\n"
                                                "init env GET_VARIABLE_UPDATE bool\n"
                                                "init env GET_VARIABLE var key1\n"
@@ -86,7 +86,7 @@ TEST(NativeVariables, DeclarationsAreLoggedUpTo256AndForgotten) {
   ASSERT_GE(log.end() - begin, long(expected.size()));
   EXPECT_EQ(std::vector<std::string>(begin, begin + long(expected.size())), expected);
 
-  std::vector<std::string> record = recordOf(box);
+  std::vector<std::string> record = recordLines(box);
   EXPECT_EQ(withPrefix(record, "env cmd=17"), std::vector<std::string>{"env cmd=17 data=bool -> true bool=0"});
   EXPECT_EQ(withPrefix(record, "env cmd=67"), std::vector<std::string>{"env cmd=67 data=options_v2 -> false"});
   EXPECT_EQ(withPrefix(record, "env cmd=53"), std::vector<std::string>{"env cmd=53 data=options -> false"});

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "native_support.h"
+#include "e2e_support.h"
 
 namespace {
 
@@ -31,29 +31,29 @@ std::vector<uint8_t> repeated(std::vector<uint8_t> pixel, size_t count) {
 }
 
 TEST(NativeVideo, ConvertsEachFormatAndDropsWhatItMust) {
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box,
-                                      // Before any format: 0RGB1555.
-                                      "frame 1 video 2 1 bpp 2 fill 0x7C00\n"
-                                      "frame 2 env SET_PIXEL_FORMAT u32 2\n"
-                                      "frame 2 video 2 2 bpp 2 fill 0x8410\n"
-                                      "frame 3 env SET_PIXEL_FORMAT u32 0\n"
-                                      "frame 3 video 2 1 bpp 2 fill 0xFFFF\n"
-                                      "frame 4 env SET_PIXEL_FORMAT u32 1\n"
-                                      "frame 4 video 3 1 bpp 4 fill 0x00FF8040\n"
-                                      // Spare bytes past each row (0xEE) stay out.
-                                      "frame 5 video 3 2 bpp 4 pitch 16 fill 0x11223344\n"
-                                      "frame 6 video null 3 2\n"
-                                      "frame 6 video hw 3 2\n"
-                                      "frame 6 video 8193 1 bpp 4\n"
-                                      "frame 6 video 1 8193 bpp 4\n"
-                                      "frame 6 video 0 5 bpp 4\n"
-                                      // A pitch shorter than a row is refused.
-                                      "frame 6 video 4 2 bpp 4 pitch 12\n"
-                                      "frame 7 video 8192 1 bpp 4 fill 0x00010203\n"
-                                      "frame 7 video 1 8192 bpp 4 fill 0x00040506\n"
-                                      "frame 8 env SHUTDOWN null\n"
-                                      "frame 8 video 1 1 bpp 4\n"),
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    // Before any format: 0RGB1555.
+                                    "frame 1 video 2 1 bpp 2 fill 0x7C00\n"
+                                    "frame 2 env SET_PIXEL_FORMAT u32 2\n"
+                                    "frame 2 video 2 2 bpp 2 fill 0x8410\n"
+                                    "frame 3 env SET_PIXEL_FORMAT u32 0\n"
+                                    "frame 3 video 2 1 bpp 2 fill 0xFFFF\n"
+                                    "frame 4 env SET_PIXEL_FORMAT u32 1\n"
+                                    "frame 4 video 3 1 bpp 4 fill 0x00FF8040\n"
+                                    // Spare bytes past each row (0xEE) stay out.
+                                    "frame 5 video 3 2 bpp 4 pitch 16 fill 0x11223344\n"
+                                    "frame 6 video null 3 2\n"
+                                    "frame 6 video hw 3 2\n"
+                                    "frame 6 video 8193 1 bpp 4\n"
+                                    "frame 6 video 1 8193 bpp 4\n"
+                                    "frame 6 video 0 5 bpp 4\n"
+                                    // A pitch shorter than a row is refused.
+                                    "frame 6 video 4 2 bpp 4 pitch 12\n"
+                                    "frame 7 video 8192 1 bpp 4 fill 0x00010203\n"
+                                    "frame 7 video 1 8192 bpp 4 fill 0x00040506\n"
+                                    "frame 8 env SHUTDOWN null\n"
+                                    "frame 8 video 1 1 bpp 4\n"),
                          "", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.streamError, "");
@@ -80,11 +80,11 @@ TEST(NativeVideo, ConvertsEachFormatAndDropsWhatItMust) {
 }
 
 TEST(NativeVideo, TheLargestFrameGoesThroughWhole) {
-  NativeBox box;
-  HostResult r = runHost(nativeLaunch(box,
-                                      "init env SET_PIXEL_FORMAT u32 2\n"
-                                      "frame 1 video 8192 8192 bpp 2\n"
-                                      "frame 1 env SHUTDOWN null\n"),
+  Sandbox box;
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    "init env SET_PIXEL_FORMAT u32 2\n"
+                                    "frame 1 video 8192 8192 bpp 2\n"
+                                    "frame 1 env SHUTDOWN null\n"),
                          "", kWaitMs * 4);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.streamError, "");

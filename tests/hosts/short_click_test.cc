@@ -8,10 +8,9 @@
 #include <thread>
 
 #include "e2e_support.h"
+#include "host_rows.h"
 
 namespace {
-
-const char* const kHosts[] = {"core_host", "native_host"};
 
 // The left and right buttons, then the pointer's press, in every frame.
 const char kScript[] =
@@ -54,12 +53,12 @@ std::map<uint64_t, std::string> answersByFrame(const std::vector<std::string>& l
   return out;
 }
 
-class ShortClick : public testing::TestWithParam<const char*> {};
+class ShortClick : public testing::TestWithParam<HostRow> {};
 
 TEST_P(ShortClick, EachClickIsSeenByOnePollItsReleaseByTheNext) {
   Sandbox box;
   std::string err;
-  HostProcess* host = startHost(hostLaunch(box, GetParam(), kScript), &err);
+  HostProcess* host = startHost(hostLaunch(box, GetParam().program, kScript), &err);
   ASSERT_NE(host, nullptr) << err;
   // Two clicks a few frames apart: the second finds the first one's press
   // gone and is seen all the same.
@@ -90,8 +89,6 @@ TEST_P(ShortClick, EachClickIsSeenByOnePollItsReleaseByTheNext) {
   }
 }
 
-std::string hostName(const testing::TestParamInfo<const char*>& info) { return info.param; }
-
-INSTANTIATE_TEST_SUITE_P(BothHosts, ShortClick, testing::ValuesIn(kHosts), hostName);
+INSTANTIATE_TEST_SUITE_P(BothHosts, ShortClick, testing::ValuesIn(hostRows()), hostRowName);
 
 }  // namespace

@@ -11,32 +11,13 @@
 #include <thread>
 
 #include "e2e_support.h"
+#include "host_rows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path fsPath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-struct Host {
-  const char* program;
-  // The save_memory_error message in the host's own encoding.
-  std::string (*errorText)(const std::string& operation, const std::string& path,
-                           const std::string& message);
-};
-
-const Host kHosts[] = {
-    {"core_host",
-     [](const std::string& operation, const std::string& path, const std::string& message) {
-       return "{\"message\":" + jsonQuote(message) + ",\"operation\":\"" + operation +
-              "\",\"path\":" + jsonQuote(path) + ",\"state\":\"save_memory_error\"}";
-     }},
-    {"native_host",
-     [](const std::string& operation, const std::string& path, const std::string& message) {
-       return "{\"state\":\"save_memory_error\",\"operation\":\"" + operation +
-              "\",\"path\":" + jsonQuote(path) + ",\"message\":" + jsonQuote(message) + "}";
-     }},
-};
 
 std::string hex(const std::string& bytes) {
   static const char kHex[] = "0123456789abcdef";
@@ -82,9 +63,9 @@ std::vector<std::string> strayFiles(const std::string& dir) {
 // `text` is the host's save_memory_error for `operation` on `path` with the
 // system's text for a failed `verb` ("read", "close"): that text differs
 // between systems, so only its start is known.
-void expectSystemError(const Host& host, const std::string& text, const std::string& operation,
+void expectSystemError(const HostRow& host, const std::string& text, const std::string& operation,
                        const std::string& verb, const std::string& path) {
-  std::string shape = host.errorText(operation, path, "\x01");
+  std::string shape = host.saveMemoryError(operation, path, "\x01");
   size_t hole = shape.find('\x01');
   std::string head = shape.substr(0, hole) + jsonQuote(verb + " " + path + ": ").substr(1);
   head.pop_back();  // the closing quote: the system's text follows
@@ -103,9 +84,9 @@ bool waitFor(const std::function<bool()>& done) {
   return true;
 }
 
-class HostSaveMemory : public testing::TestWithParam<size_t> {
+class HostSaveMemory : public testing::TestWithParam<HostRow> {
  protected:
-  const Host& host() const { return kHosts[GetParam()]; }
+  const HostRow& host() const { return GetParam(); }
   // The content is "jeu é.exe": its saves are "jeu é.srm" and "jeu é.rtc".
   static std::string srmOf(const Sandbox& box) { return joinPath(box.save, "jeu é.srm"); }
   static std::string rtcOf(const Sandbox& box) { return joinPath(box.save, "jeu é.rtc"); }
@@ -234,7 +215,7 @@ TEST_P(HostSaveMemory, FailedWriteKeepsThePreviousFile) {
     launch.args.insert(launch.args.begin(), {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", launch.program});
     launch.program = "/bin/sh";
     r = runThenQuit(launch, box, 3);
-    expected = host().errorText("save", srm, "write " + srm + ": File too large");
+    expected = host().saveMemoryError("save", srm, "write " + srm + ": File too large");
   } else {
     std::ifstream held(fsPath(srm), std::ios::binary);
     ASSERT_TRUE(held.is_open());
@@ -306,8 +287,6 @@ TEST_P(HostSaveMemory, NothingToKeepMakesNoFile) {
   }
 }
 
-std::string hostName(const testing::TestParamInfo<size_t>& info) { return kHosts[info.param].program; }
-
-INSTANTIATE_TEST_SUITE_P(BothHosts, HostSaveMemory, testing::Range<size_t>(0, std::size(kHosts)), hostName);
+INSTANTIATE_TEST_SUITE_P(BothHosts, HostSaveMemory, testing::ValuesIn(hostRows()), hostRowName);
 
 }  // namespace

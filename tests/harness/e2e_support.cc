@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 Sandbox::Sandbox(const std::string& coreName) {
   core = sharedLibraryPath(coreName);
   content = joinPath(dir.path, "game dir");
@@ -37,10 +40,30 @@ std::vector<std::string> recordLines(const Sandbox& box) {
   return lines;
 }
 
+bool waitForRecord(const Sandbox& box, const std::string& prefix, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    for (const std::string& line : readLines(box.record)) {
+      if (startsWith(line, prefix)) return true;
+    }
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 size_t countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
   size_t n = 0;
   for (const std::string& line : lines) n += startsWith(line, prefix);
   return n;
+}
+
+std::vector<std::string> withPrefix(const std::vector<std::string>& lines,
+                                    const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (startsWith(line, prefix)) out.push_back(line);
+  }
+  return out;
 }
 
 std::string jsonQuote(const std::string& s) {
@@ -50,4 +73,14 @@ std::string jsonQuote(const std::string& s) {
     out += c;
   }
   return out + "\"";
+}
+
+std::vector<std::string> logLines(const std::string& log) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(log.substr(start, end - start));
+  }
+  if (start < log.size()) lines.push_back(log.substr(start));
+  return lines;
 }

@@ -1,9 +1,10 @@
-// How core_host hands the content to the core: a core that does not need a
+// How each host hands the content to the core: a core that does not need a
 // full path gets the file's bytes as well as its path, and those bytes stay
 // valid until the core has unloaded the game.
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
+#include "host_rows.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ std::string binaryContent() {
   return bytes;
 }
 
-TEST(CoreHostContent, BytesReachOnlyCoresThatWantThem) {
+class HostContent : public testing::TestWithParam<HostRow> {};
+
+TEST_P(HostContent, BytesReachOnlyCoresThatWantThem) {
   const std::string bytes = binaryContent();
   struct Case {
     const char* name;
@@ -37,7 +40,7 @@ TEST(CoreHostContent, BytesReachOnlyCoresThatWantThem) {
     } else {
       box.content = joinPath(box.dir.path, "missing.nes");
     }
-    HostResult r = runHost(hostLaunch(box, "core_host", c.script), "QUIT\n", kWaitMs);
+    HostResult r = runHost(hostLaunch(box, GetParam().program, c.script), "QUIT\n", kWaitMs);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(statusStates(r.packets).back(), "stopped");
@@ -49,11 +52,14 @@ TEST(CoreHostContent, BytesReachOnlyCoresThatWantThem) {
                                      data + " size=" + size + " meta=null"),
               1u);
     // Hashed again through the core's kept pointer inside retro_unload_game.
-    EXPECT_EQ(countPrefix(lines, "game_data at unload fnv1a:" + fnv1aHex(bytes)), c.wantsBytes ? 1u : 0u);
+    EXPECT_EQ(countPrefix(lines, "game_data at unload fnv1a:" + fnv1aHex(bytes)),
+              c.wantsBytes ? 1u : 0u);
     std::vector<std::string> calls = entryPoints(lines);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "retro_unload_game");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothHosts, HostContent, testing::ValuesIn(hostRows()), hostRowName);
 
 }  // namespace

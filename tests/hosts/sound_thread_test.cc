@@ -7,10 +7,9 @@
 #include <thread>
 
 #include "e2e_support.h"
+#include "host_rows.h"
 
 namespace {
-
-const char* const kHosts[] = {"core_host", "native_host"};
 
 constexpr uint32_t kFrames = 16;
 
@@ -26,12 +25,12 @@ int16_t sampleAt(const DecodedPacket& p, uint32_t frame, int channel) {
   return int16_t(s[0] | s[1] << 8);
 }
 
-class SoundThread : public testing::TestWithParam<const char*> {};
+class SoundThread : public testing::TestWithParam<HostRow> {};
 
 TEST_P(SoundThread, EveryPacketArrivesWholeBesideTheFrames) {
   Sandbox box;
   std::string err;
-  HostProcess* host = startHost(hostLaunch(box, GetParam(), kScript), &err);
+  HostProcess* host = startHost(hostLaunch(box, GetParam().program, kScript), &err);
   ASSERT_NE(host, nullptr) << err;
   // Ten frames, each with the thread's sound around it.
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
@@ -70,8 +69,6 @@ TEST_P(SoundThread, EveryPacketArrivesWholeBesideTheFrames) {
   EXPECT_EQ(batch, sent);
 }
 
-std::string hostName(const testing::TestParamInfo<const char*>& info) { return info.param; }
-
-INSTANTIATE_TEST_SUITE_P(BothHosts, SoundThread, testing::ValuesIn(kHosts), hostName);
+INSTANTIATE_TEST_SUITE_P(BothHosts, SoundThread, testing::ValuesIn(hostRows()), hostRowName);
 
 }  // namespace

@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <map>
 
-#include "launch/child_process.h"
+#include "platform/platform.h"
 #include "kesto_version.h"
-#include "launch/user_dirs.h"
 #include "out_files.h"
 #include "player.h"
 #include "status_fields.h"

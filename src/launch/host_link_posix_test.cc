@@ -73,9 +73,10 @@ TEST(RunHostToEnd, ClosedStandardErrorFailsTheHostsWrites) {
   Taken taken;
   HostEnd end;
   std::string err;
-  HostStart start = shell("trap '' PIPE; echo lost >&2 || exit 5", &taken);
+  // The shell writes once its input arrives, which is after the close.
+  HostStart start = shell("trap '' PIPE; read line; echo lost >&2 || exit 5", &taken);
   start.stderrUse = StderrUse::kClose;
-  ASSERT_TRUE(runHostToEnd(start, "", kWaitMs, &end, &err)) << err;
+  ASSERT_TRUE(runHostToEnd(start, "go\n", kWaitMs, &end, &err)) << err;
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.exitCode, 5);
   EXPECT_EQ(end.stderrText, "");

@@ -10,7 +10,7 @@
 
 #include "kesto_version.h"
 #include "out_files.h"
-#include "launch/child_process.h"
+#include "launch/host_link.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

@@ -54,6 +54,7 @@ DrainedRun runDrained(const std::string& program, const std::vector<std::string>
   DrainedRun run;
   HostStart start{program, args, env};
   start.stderrKeep = 64 * 1024;
+  start.streamReadSize = 1 << 20;  // a frame in a few reads: the drain's cost stays small
   const int64_t wallStart = monotonicNanos();
   const int64_t cpuStart = processCpuNanos();
   bool first = true;

@@ -16,8 +16,8 @@ void drainStderr(HostLink* link) {
   }
 }
 
-void drainStream(HostLink* link, StreamSink onStream) {
-  std::vector<uint8_t> buffer(1 << 20);
+void drainStream(HostLink* link, StreamSink onStream, size_t readSize) {
+  std::vector<uint8_t> buffer(readSize > 0 ? readSize : 1);
   for (;;) {
     long long n = readSome(link->child.stdoutPipe, buffer.data(), buffer.size());
     if (n <= 0) break;
@@ -36,7 +36,7 @@ bool launchHost(const HostStart& start, HostLink* link, std::string* err) {
   link->errKeep = start.stderrKeep;
   if (start.stderrUse == StderrUse::kDrain) link->errDrain = std::thread(drainStderr, link);
   if (start.stderrUse == StderrUse::kClose) closeHandle(&link->child.stderrPipe);
-  if (start.onStream) link->streamDrain = std::thread(drainStream, link, start.onStream);
+  if (start.onStream) link->streamDrain = std::thread(drainStream, link, start.onStream, start.streamReadSize);
   return true;
 }
 

@@ -38,6 +38,7 @@ struct HostStart {
   // Set: a thread of the link reads the stream to its end and hands it here.
   // Unset: the caller reads it with readHostStream.
   StreamSink onStream{};
+  size_t streamReadSize = 64 * 1024;  // the most one read for onStream takes
 };
 
 struct HostLink {

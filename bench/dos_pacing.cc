@@ -12,13 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "decoder/packet_decoder.h"
 #include "dos_programs.h"
 #include "harness.h"
-#include "process.h"
+#include "launch/host_link.h"
 
 namespace {
 
@@ -89,18 +88,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = {argv[2], content};
   for (const char* name : {"system", "save", "assets", "playlist"}) args.push_back(joinPath(dir.path, name));
 
-  ChildProcess child;
-  if (!spawnChild(argv[1], args, {}, &child, &err)) {
+  // The core's log is not measured; the link drains it, keeping the latest.
+  HostStart start{argv[1], args, {}};
+  start.stderrKeep = 4096;
+  HostLink link;
+  if (!launchHost(start, &link, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }
-  // The core's log is not measured, but must not fill its pipe.
-  std::thread drain([&child] {
-    char buffer[4096];
-    while (readPipe(child.stderrPipe, buffer, sizeof buffer) > 0) {
-    }
-  });
-  auto send = [&child](const std::string& text) { writePipe(child.stdinPipe, text.data(), text.size()); };
+  auto send = [&link](const std::string& text) { writeToHost(&link, text.data(), text.size()); };
 
   Stretch low{320, 70.086, 0, 0, {}};
   Stretch high{640, 59.94, 0, 0, {}};
@@ -111,7 +107,7 @@ int main(int argc, char** argv) {
   // A core that never starts or never switches ends the run here.
   const double giveUp = now() + 90 + 2 * seconds;
   for (;;) {
-    long long n = readPipe(child.stdoutPipe, buffer.data(), buffer.size());
+    long long n = readHostStream(&link, buffer.data(), buffer.size());
     if (n <= 0) break;
     double t = now();
     packets.clear();
@@ -141,15 +137,10 @@ int main(int argc, char** argv) {
       send("QUIT\n");
     }
   }
-  closePipe(&child.stdinPipe);
-  int code = -1;
-  bool exited = waitChild(&child, 30000, &code);
-  if (!exited) {
-    killChild(&child);
-    waitChild(&child, 10000, &code);
-  }
-  drain.join();
-  releaseChild(&child);
+  closeHostInput(&link);
+  HostEnd end = finishHostLink(&link, 30000);
+  const bool exited = end.exited;
+  const int code = end.exitCode;
 
   bool lowOk = low.report("320x200");
   bool highOk = high.report("640x480");

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "launch/host_link.h"
 #include "platform/platform.h"
 
 bool makeBenchDir(const std::string& name, std::string* dir, std::string* err) {
@@ -51,36 +50,33 @@ std::string readTextFile(const std::string& path) {
 }
 
 DrainedRun runDrained(const std::string& program, const std::vector<std::string>& args, const EnvVars& env,
-                      const std::function<void(const uint8_t*, size_t, int64_t)>& onData) {
+                      const std::function<void(const uint8_t*, size_t, int64_t)>& onData, int drainCpu) {
   DrainedRun run;
-  HostStart start;
-  start.program = program;
-  start.args = args;
-  start.env = env;
+  HostStart start{program, args, env};
   start.stderrKeep = 64 * 1024;
-  HostLink link;
-  std::string err;
+  start.streamReadSize = 1 << 20;  // a frame in a few reads: the drain's cost stays small
   const int64_t wallStart = monotonicNanos();
   const int64_t cpuStart = processCpuNanos();
-  if (!launchHost(start, &link, &err)) {
-    run.stderrText = err;
-    return run;
-  }
-  closeHostInput(&link);  // neither host takes the end of its input for a quit
-  std::vector<uint8_t> buffer(1 << 20);
-  for (;;) {
-    long long n = readHostStream(&link, buffer.data(), buffer.size());
-    if (n <= 0) break;
-    if (onData) onData(buffer.data(), size_t(n), monotonicNanos());
-    run.bytes += static_cast<unsigned long long>(n);
-  }
-  run.wallSeconds = double(monotonicNanos() - wallStart) / 1e9;
-  const int64_t cpuEnd = processCpuNanos();
-  if (cpuStart >= 0 && cpuEnd >= 0) run.drainCpuSeconds = double(cpuEnd - cpuStart) / 1e9;
-  const bool ended = endHost(&link, 60000, &run.exitCode);
-  releaseHost(&link);
-  run.stderrText = hostStderr(&link);
-  run.ok = ended && run.exitCode == 0;
+  bool first = true;
+  start.onStream = [&](const uint8_t* data, size_t size) {
+    if (first && drainCpu >= 0) runOnCpu(drainCpu);  // the reading thread moves, the host stays
+    first = false;
+    if (size == 0) {
+      run.wallSeconds = double(monotonicNanos() - wallStart) / 1e9;
+      const int64_t cpuEnd = processCpuNanos();
+      if (cpuStart >= 0 && cpuEnd >= 0) run.drainCpuSeconds = double(cpuEnd - cpuStart) / 1e9;
+      return false;
+    }
+    if (onData) onData(data, size, monotonicNanos());
+    run.bytes += size;
+    return true;
+  };
+  HostEnd end;
+  // Neither host takes the end of its input for a quit.
+  if (!runHostToEnd(start, "", 60000, &end, &run.stderrText)) return run;
+  run.exitCode = end.exitCode;
+  run.stderrText = end.stderrText;
+  run.ok = end.exited && end.exitCode == 0;
   return run;
 }
 

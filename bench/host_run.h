@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/child_process.h"
+#include "launch/host_link.h"
 
 // A fresh scratch directory (under the system's temporary directory) holding
 // the empty system, save, assets and playlist directories and a content file
@@ -34,8 +34,11 @@ struct DrainedRun {
 // Starts `program`, closes its standard input, reads its standard output to
 // the end (handing each piece to onData when given, with the monotonic time
 // it arrived), and waits up to a minute for it to end, killing it after that.
+// With drainCpu >= 0 the reading runs on that CPU (runOnCpu); the program
+// runs where the caller does.
 DrainedRun runDrained(const std::string& program, const std::vector<std::string>& args, const EnvVars& env,
-                      const std::function<void(const uint8_t*, size_t, int64_t)>& onData = nullptr);
+                      const std::function<void(const uint8_t*, size_t, int64_t)>& onData = nullptr,
+                      int drainCpu = -1);
 
 // The number after " key=" in each line of a record text that starts with
 // `prefix`, in order.

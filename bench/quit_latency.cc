@@ -36,44 +36,42 @@ struct Watch {
   uint64_t bytes = 0;
   bool ended = false;
   Clock::time_point endedAt;
-};
-
-void drain(HostLink* link, Watch* watch) {
   PacketDecoder decoder;
   std::vector<DecodedPacket> packets;
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    long long n = readHostStream(link, buffer.data(), buffer.size());
-    std::lock_guard<std::mutex> lock(watch->mutex);
-    if (n <= 0) {
-      watch->ended = true;
-      watch->endedAt = Clock::now();
-      watch->changed.notify_all();
-      return;
-    }
-    watch->bytes += uint64_t(n);
-    packets.clear();
-    decodePackets(&decoder, buffer.data(), size_t(n), &packets);
-    for (DecodedPacket& p : packets) {
-      watch->frames += p.kind == 1;
-      recyclePacket(&decoder, &p);
-    }
+};
+
+// Takes the stream on the link's reading thread.
+bool takeStream(Watch* watch, const uint8_t* data, size_t size) {
+  std::lock_guard<std::mutex> lock(watch->mutex);
+  if (size == 0) {
+    watch->ended = true;
+    watch->endedAt = Clock::now();
     watch->changed.notify_all();
+    return false;
   }
+  watch->bytes += uint64_t(size);
+  watch->packets.clear();
+  decodePackets(&watch->decoder, data, size, &watch->packets);
+  for (DecodedPacket& p : watch->packets) {
+    watch->frames += p.kind == 1;
+    recyclePacket(&watch->decoder, &p);
+  }
+  watch->changed.notify_all();
+  return true;
 }
 
 // One run: start, wait for `warmFrames` frames (or, with 0, for the first
 // byte, which the plain program writes once it reads), QUIT, the stream's end.
 // Milliseconds from QUIT to the end, or a negative number on a failure.
-double timeQuit(const HostStart& start, unsigned warmFrames, double delayMs) {
+double timeQuit(HostStart start, unsigned warmFrames, double delayMs) {
+  Watch watch;
+  start.onStream = [&watch](const uint8_t* data, size_t size) { return takeStream(&watch, data, size); };
   HostLink link;
   std::string err;
   if (!launchHost(start, &link, &err)) {
     std::fprintf(stderr, "quit_latency: %s\n", err.c_str());
     return -1;
   }
-  Watch watch;
-  std::thread reader(drain, &link, &watch);
   bool warm;
   {
     std::unique_lock<std::mutex> lock(watch.mutex);
@@ -88,13 +86,11 @@ double timeQuit(const HostStart& start, unsigned warmFrames, double delayMs) {
     std::unique_lock<std::mutex> lock(watch.mutex);
     watch.changed.wait_for(lock, std::chrono::seconds(10), [&] { return watch.ended; });
   }
-  int code = -1;
-  bool exited = endHost(&link, 5000, &code);
-  reader.join();
-  releaseHost(&link);
-  if (!sent || !exited || code != 0) {
+  closeHostInput(&link);
+  HostEnd end = finishHostLink(&link, 5000);
+  if (!sent || !end.exited || end.exitCode != 0) {
     std::fprintf(stderr, "quit_latency: %s did not run and quit cleanly (exit %d)\n%s",
-                 start.program.c_str(), code, hostStderr(&link).c_str());
+                 start.program.c_str(), end.exitCode, end.stderrText.c_str());
     return -1;
   }
   return std::chrono::duration<double, std::milli>(watch.endedAt - asked).count();

@@ -5,7 +5,7 @@ namespace {
 void drainStderr(HostLink* link) {
   char buffer[4096];
   for (;;) {
-    long long n = readPipe(link->child.stderrPipe, buffer, sizeof buffer);
+    long long n = readSome(link->child.stderrPipe, buffer, sizeof buffer);
     if (n <= 0) return;
     std::lock_guard<std::mutex> lock(link->errMutex);
     link->errText.append(buffer, size_t(n));
@@ -16,19 +16,34 @@ void drainStderr(HostLink* link) {
   }
 }
 
+void drainStream(HostLink* link, StreamSink onStream, size_t readSize) {
+  std::vector<uint8_t> buffer(readSize > 0 ? readSize : 1);
+  for (;;) {
+    long long n = readSome(link->child.stdoutPipe, buffer.data(), buffer.size());
+    if (n <= 0) break;
+    if (!onStream(buffer.data(), size_t(n))) {
+      closeHandle(&link->child.stdoutPipe);
+      break;
+    }
+  }
+  onStream(nullptr, 0);
+}
+
 }  // namespace
 
 bool launchHost(const HostStart& start, HostLink* link, std::string* err) {
   if (!spawnChild(start.program, start.args, start.env, &link->child, err, start.stdinFile)) return false;
   link->errKeep = start.stderrKeep;
-  if (start.drainStderr) link->errDrain = std::thread(drainStderr, link);
+  if (start.stderrUse == StderrUse::kDrain) link->errDrain = std::thread(drainStderr, link);
+  if (start.stderrUse == StderrUse::kClose) closeHandle(&link->child.stderrPipe);
+  if (start.onStream) link->streamDrain = std::thread(drainStream, link, start.onStream, start.streamReadSize);
   return true;
 }
 
 bool writeToHost(HostLink* link, const void* data, size_t size) {
   std::lock_guard<std::mutex> lock(link->inputMutex);
-  if (link->child.stdinPipe == kNoHandle) return false;
-  return writePipe(link->child.stdinPipe, data, size);
+  if (!link->child.stdinPipe.valid()) return false;
+  return writeAll(link->child.stdinPipe, data, size);
 }
 
 bool sendLine(HostLink* link, const std::string& line) {
@@ -38,11 +53,11 @@ bool sendLine(HostLink* link, const std::string& line) {
 
 void closeHostInput(HostLink* link) {
   std::lock_guard<std::mutex> lock(link->inputMutex);
-  closePipe(&link->child.stdinPipe);
+  closeHandle(&link->child.stdinPipe);
 }
 
 long long readHostStream(HostLink* link, void* buffer, size_t capacity) {
-  return readPipe(link->child.stdoutPipe, buffer, capacity);
+  return readSome(link->child.stdoutPipe, buffer, capacity);
 }
 
 std::string hostStderr(HostLink* link) {
@@ -63,6 +78,10 @@ void killHost(HostLink* link) {
   if (!link->ended) killChild(&link->child);
 }
 
+void askHostToStop(HostLink* link) {
+  if (!link->ended) askChildToStop(&link->child);
+}
+
 bool endHost(HostLink* link, int timeoutMs, int* exitCode) {
   closeHostInput(link);
   if (waitHost(link, timeoutMs, exitCode)) return true;
@@ -75,7 +94,37 @@ bool endHost(HostLink* link, int timeoutMs, int* exitCode) {
 
 void releaseHost(HostLink* link) {
   if (link->errDrain.joinable()) link->errDrain.join();
+  if (link->streamDrain.joinable()) link->streamDrain.join();
   releaseChild(&link->child);
+}
+
+HostEnd finishHostLink(HostLink* link, int timeoutMs) {
+  HostEnd end;
+  end.exited = waitHost(link, timeoutMs, &end.exitCode);
+  if (!end.exited) {
+    // Killed first: a writer on another thread, blocked on a host that does
+    // not read, holds the input until its write fails.
+    killHost(link);
+    if (!waitHost(link, 10000, &end.exitCode)) end.exitCode = kKilledExitCode;
+  }
+  closeHostInput(link);
+  releaseHost(link);
+  end.stderrText = hostStderr(link);
+  return end;
+}
+
+bool runHostToEnd(const HostStart& start, const std::string& input, int timeoutMs, HostEnd* end,
+                  std::string* err) {
+  HostLink link;
+  if (!launchHost(start, &link, err)) return false;
+  std::thread feeder([&link, &input] {
+    // A host that stops reading ends the feeding; its exit tells the rest.
+    if (!input.empty()) writeToHost(&link, input.data(), input.size());
+    closeHostInput(&link);
+  });
+  *end = finishHostLink(&link, timeoutMs);
+  feeder.join();
+  return true;
 }
 
 std::vector<std::string> lastLines(const std::string& text, size_t count) {

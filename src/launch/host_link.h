@@ -1,17 +1,32 @@
 // A host as a launcher holds it: the process with its three pipes, its
 // standard error drained on a thread of its own (a host that logs must never
 // block on a full pipe), command lines written whole, and an end that never
-// hangs. The packet stream is read by the caller, on the thread it chooses.
+// hangs. The packet stream is read by a thread of the link, handed to the
+// caller piece by piece, or by the caller itself, on the thread it chooses.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "launch/child_process.h"
+#include "platform/child_process.h"
+
+// Takes each piece of the stream as it arrives, on the link's reading
+// thread, and once more with size 0 when the reading ends. Returning false
+// stops the reading and closes our end of the stream at once, as a launcher
+// that goes away does: the host's next write to it fails.
+using StreamSink = std::function<bool(const uint8_t* data, size_t size)>;
+
+// What becomes of the host's standard error.
+enum class StderrUse {
+  kDrain,        // read on a thread of the link, kept for hostStderr
+  kLeaveUnread,  // as a careless launcher: the host blocks once the pipe is full
+  kClose,        // our end closed at once: the host's writes to it fail
+};
 
 struct HostStart {
   std::string program;            // full path of the host executable
@@ -19,14 +34,17 @@ struct HostStart {
   EnvVars env;                    // added to the inherited environment
   size_t stderrKeep = 0;          // bytes of standard error kept, the latest; 0 keeps all
   std::string stdinFile{};        // set: the host reads this file as its standard input
-  // False leaves standard error unread, as a careless launcher would: the
-  // host then blocks once it has filled the pipe.
-  bool drainStderr = true;
+  StderrUse stderrUse = StderrUse::kDrain;
+  // Set: a thread of the link reads the stream to its end and hands it here.
+  // Unset: the caller reads it with readHostStream.
+  StreamSink onStream{};
+  size_t streamReadSize = 64 * 1024;  // the most one read for onStream takes
 };
 
 struct HostLink {
   ChildProcess child;
   std::thread errDrain;
+  std::thread streamDrain;  // runs onStream
   std::mutex inputMutex;  // one writer at a time on standard input
   std::mutex errMutex;    // guards errText
   std::string errText;
@@ -51,7 +69,7 @@ bool sendLine(HostLink* link, const std::string& line);
 void closeHostInput(HostLink* link);
 
 // Blocking read of the packet stream: the count, 0 at its end, -1 on an error.
-// One reader thread at a time.
+// One reader thread at a time, and only for a host started without onStream.
 long long readHostStream(HostLink* link, void* buffer, size_t capacity);
 
 // What the host wrote to its standard error so far (its latest stderrKeep
@@ -65,6 +83,10 @@ bool waitHost(HostLink* link, int timeoutMs, int* exitCode);
 // Ends the host at once; waitHost still reaps it.
 void killHost(HostLink* link);
 
+// Asks the host to end so that it can clean up first (askChildToStop);
+// waitHost still reaps it.
+void askHostToStop(HostLink* link);
+
 // Closes the input, waits up to timeoutMs for the host to end and kills it
 // after that. True when it ended by itself; *exitCode is its code either way
 // (kKilledExitCode for a host that was killed, also when it could not be
@@ -73,8 +95,29 @@ bool endHost(HostLink* link, int timeoutMs, int* exitCode);
 
 // Once the host has ended (waitHost or endHost gave true, or it was killed
 // and reaped) and the stream has been read to its end or will not be read
-// again: joins the drain thread and closes everything left.
+// again: joins the link's threads and closes everything left.
 void releaseHost(HostLink* link);
+
+// How a host run ended.
+struct HostEnd {
+  bool exited = false;  // it ended by itself within the time it was given
+  int exitCode = -1;    // its exit code; kKilledExitCode when it was killed
+  std::string stderrText;
+};
+
+// The end of every run: waits up to timeoutMs for the host to end by itself,
+// its input left as it is (close it first for a host that stops at the end
+// of its input), and kills it after that; then closes the input, lets the
+// link's reading threads meet the ends of their pipes and releases the link.
+// A write to the host from another thread fails from then on.
+HostEnd finishHostLink(HostLink* link, int timeoutMs);
+
+// A whole run: starts the host (start.onStream must be set), writes `input`
+// on a thread of its own and closes the input after it, and finishes as
+// finishHostLink does within timeoutMs. False with *err when the host cannot
+// be started.
+bool runHostToEnd(const HostStart& start, const std::string& input, int timeoutMs, HostEnd* end,
+                  std::string* err);
 
 // The last `count` lines of `text` (LF or CR LF ends a line; a last line
 // without one counts), without their line ends, oldest first.

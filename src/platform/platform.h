@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ long long bytesWaiting(FileHandle h);
 // the rest of the process.
 long long readWithoutWaiting(FileHandle h, void* buffer, size_t capacity);
 
+// Closes `h` (when open) and marks it closed.
+void closeHandle(FileHandle* h);
+
 // Asks for a larger pipe buffer when `h` is a pipe (Linux F_SETPIPE_SZ); does
 // nothing elsewhere. Best effort: the result only says whether it took.
 bool growPipeBuffer(FileHandle h, size_t bytes);
@@ -168,6 +172,15 @@ void sleepMillis(uint32_t ms);
 // counts it in the system's clock ticks (Wine: 10 ms steps).
 int64_t processCpuNanos();
 
+// The CPUs this process may run on, by number; empty when the system does not
+// say. For the benchmarks.
+std::vector<int> usableCpus();
+
+// Keeps the calling thread, and the threads and processes it starts from now
+// on, on CPU `cpu` (Windows: the whole process and the processes it starts).
+// For the benchmarks. Best effort: false when the system refused.
+bool runOnCpu(int cpu);
+
 // Lowers the calling thread's scheduling priority (only that thread's), so
 // background work runs on time the rest of the process and the machine leave
 // over. Best effort: false when the system refused.
@@ -211,3 +224,30 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
 // (POSIX) is a "close" failure with the new file already in place. A new file
 // gets the permission bits 0644 on POSIX.
 bool replaceFile(const std::string& path, const void* data, size_t size, std::string* err);
+
+// Opens `path` with the C runtime's fopen modes ("rb", "ab", ...); null on
+// failure. Windows converts the path for _wfopen.
+FILE* openCFile(const std::string& path, const char* mode);
+
+// ---- Places and names ----------------------------------------------------------------
+
+// The value of an environment variable as UTF-8; empty when it is unset.
+std::string environmentVariable(const std::string& name);
+
+// The directory of the running executable (/proc/self/exe,
+// GetModuleFileNameW); "." when the system does not say.
+std::string executableDirectory();
+
+// The per-user data folder in the system's usual place, without a trailing
+// separator: POSIX $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share; Windows %LOCALAPPDATA%. Empty when neither is known.
+// The folder may not exist yet.
+std::string userDataDirectory();
+
+// ".exe" / "" and ".dll" / ".so", and the separator of the system's paths.
+const char* executableSuffix();
+const char* sharedLibrarySuffix();
+char pathSeparator();
+
+// An id of the calling thread, the same for every call from one thread.
+uint64_t currentThreadId();

@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems (Linux first).
 
 #include "platform/platform.h"
+#include "platform/system_text.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -26,12 +27,6 @@ namespace {
 [[maybe_unused]] const char* pickErrorText(const char* returned, const char*) { return returned; }
 [[maybe_unused]] const char* pickErrorText(int, const char* buffer) { return buffer; }
 
-// The system's description of errno value `code`.
-std::string systemText(int code) {
-  char buffer[256] = {};
-  return pickErrorText(strerror_r(code, buffer, sizeof buffer), buffer);
-}
-
 // Fills *err with "<operation> <path>: <system text>" and returns false.
 bool fail(std::string* err, const char* operation, const std::string& path, int code) {
   if (err) *err = std::string(operation) + " " + path + ": " + systemText(code);
@@ -50,6 +45,11 @@ int64_t nanosOf(const timespec& ts) {
 }
 
 }  // namespace
+
+std::string systemText(unsigned long code) {
+  char buffer[256] = {};
+  return pickErrorText(strerror_r(static_cast<int>(code), buffer, sizeof buffer), buffer);
+}
 
 // ---- Process ------------------------------------------------------------------
 
@@ -162,6 +162,12 @@ long long readWithoutWaiting(FileHandle h, void* buffer, size_t capacity) {
     got = read(fd(h), buffer, capacity);
   } while (got < 0 && errno == EINTR);
   return got > 0 ? got : -1;
+}
+
+void closeHandle(FileHandle* h) {
+  // A failed close still frees the descriptor on Linux: nothing to retry.
+  if (h->valid()) close(fd(*h));
+  *h = FileHandle{};
 }
 
 bool growPipeBuffer(FileHandle h, size_t bytes) {
@@ -322,6 +328,27 @@ void sleepMillis(uint32_t ms) {
   sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000);
 }
 
+std::vector<int> usableCpus() {
+  std::vector<int> cpus;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+  }
+  return cpus;
+}
+
+bool runOnCpu(int cpu) {
+  if (cpu < 0 || cpu >= CPU_SETSIZE) return false;
+  // On Linux this is the calling thread's mask, which new threads and
+  // processes inherit.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
 bool lowerThreadPriority() {
   // SCHED_IDLE rather than nice 19: a CPU running only such threads counts
   // as idle when a woken thread is placed, so the work never delays a wake-up.
@@ -479,3 +506,5 @@ bool replaceFile(const std::string& path, const void* data, size_t size, std::st
   if (int flushCode = flushDirectory(directory)) return fail(err, "close", path, flushCode);
   return true;
 }
+
+FILE* openCFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }

@@ -2,6 +2,7 @@
 // they become UTF-16 right at each system call and come back as UTF-8.
 
 #include "platform/platform.h"
+#include "platform/system_text.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -22,8 +23,6 @@
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
-namespace {
-
 // UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
 std::string toUtf8(const wchar_t* text, size_t length) {
   if (length == 0) return std::string();
@@ -36,7 +35,7 @@ std::string toUtf8(const wchar_t* text, size_t length) {
 }
 
 // UTF-8 to UTF-16. Invalid UTF-8 becomes U+FFFD.
-std::wstring toWide(const std::string& text) {
+std::wstring toUtf16(const std::string& text) {
   if (text.empty()) return std::wstring();
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n <= 0) return std::wstring();
@@ -47,7 +46,7 @@ std::wstring toWide(const std::string& text) {
 
 // The system's message for error `code`: US English where the system has it,
 // else its default language, without the trailing line break.
-std::string systemText(DWORD code) {
+std::string systemText(unsigned long code) {
   const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                       FORMAT_MESSAGE_IGNORE_INSERTS;
   wchar_t* message = nullptr;
@@ -66,6 +65,8 @@ std::string systemText(DWORD code) {
   return text;
 }
 
+namespace {
+
 // Fills *err with "<operation> <path>: <system text>" and returns false.
 bool fail(std::string* err, const char* operation, const std::string& path, DWORD code) {
   if (err) *err = std::string(operation) + " " + path + ": " + systemText(code);
@@ -80,7 +81,7 @@ FileHandle fileHandle(HANDLE h) {
 }
 
 bool isDirectory(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+  DWORD attributes = GetFileAttributesW(toUtf16(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -326,6 +327,12 @@ long long readWithoutWaiting(FileHandle h, void* buffer, size_t capacity) {
   return static_cast<long long>(n);
 }
 
+void closeHandle(FileHandle* h) {
+  // Nothing to retry after a failed close: the handle is gone either way.
+  if (h->valid()) CloseHandle(handleOf(*h));
+  *h = FileHandle{};
+}
+
 bool growPipeBuffer(FileHandle, size_t) {
   return false;  // a pipe's size is fixed by whoever created it
 }
@@ -405,7 +412,7 @@ bool loadLibrary(const std::string& path, Library* lib, std::string* err) {
   // No message box for a broken or missing DLL: this process has no window.
   DWORD previousMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
-  HMODULE module = LoadLibraryW(toWide(path).c_str());
+  HMODULE module = LoadLibraryW(toUtf16(path).c_str());
   DWORD code = GetLastError();
   SetThreadErrorMode(previousMode, nullptr);
   if (!module) {
@@ -566,6 +573,23 @@ void sleepMillis(uint32_t ms) {
   sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000);
 }
 
+std::vector<int> usableCpus() {
+  std::vector<int> cpus;
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return cpus;
+  for (int c = 0; c < int(sizeof process * 8); ++c) {
+    if (process & (DWORD_PTR{1} << c)) cpus.push_back(c);
+  }
+  return cpus;
+}
+
+bool runOnCpu(int cpu) {
+  if (cpu < 0 || cpu >= int(sizeof(DWORD_PTR) * 8)) return false;
+  // A thread's own mask is not inherited by the processes it starts; the
+  // process's mask is.
+  return SetProcessAffinityMask(GetCurrentProcess(), DWORD_PTR{1} << cpu) != 0;
+}
+
 bool lowerThreadPriority() { return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST) != 0; }
 
 // ---- Files ---------------------------------------------------------------------------
@@ -580,7 +604,7 @@ bool createDirectories(const std::string& path, std::string* err) {
     if (i < path.size() && !isSeparator(path[i])) continue;
     if (isSeparator(path[i - 1])) continue;  // repeated or trailing separator
     std::string prefix = path.substr(0, i);
-    if (CreateDirectoryW(toWide(prefix).c_str(), nullptr)) continue;
+    if (CreateDirectoryW(toUtf16(prefix).c_str(), nullptr)) continue;
     DWORD code = GetLastError();
     if (isDirectory(prefix)) continue;
     // A file in the way: the next component reports the path as not found.
@@ -591,7 +615,7 @@ bool createDirectories(const std::string& path, std::string* err) {
 }
 
 bool existsOnDisk(const std::string& path) {
-  return GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(toUtf16(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool isRegularFile(const std::string& path) {
@@ -612,7 +636,7 @@ bool absolutePath(const std::string& path, std::string* out) {
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
-  HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ,
+  HANDLE file = CreateFileW(toUtf16(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return fail(err, "open", path, GetLastError());
@@ -681,7 +705,7 @@ bool replaceFile(const std::string& path, const void* data, size_t size, std::st
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD code = 0;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = toWide(directory + "." + std::to_string(GetCurrentProcessId()) + "-" +
+    temp = toUtf16(directory + "." + std::to_string(GetCurrentProcessId()) + "-" +
                   std::to_string(counter++) + ".tmp");
     file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
@@ -706,7 +730,7 @@ bool replaceFile(const std::string& path, const void* data, size_t size, std::st
     code = GetLastError();
   }
   // The rename makes the new bytes visible, so its failure counts as "close".
-  if (!operation && !MoveFileExW(temp.c_str(), toWide(path).c_str(),
+  if (!operation && !MoveFileExW(temp.c_str(), toUtf16(path).c_str(),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     operation = "close";
     code = GetLastError();
@@ -716,4 +740,8 @@ bool replaceFile(const std::string& path, const void* data, size_t size, std::st
     return fail(err, operation, path, code);
   }
   return true;
+}
+
+FILE* openCFile(const std::string& path, const char* mode) {
+  return _wfopen(toUtf16(path).c_str(), toUtf16(mode).c_str());
 }

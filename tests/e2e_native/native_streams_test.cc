@@ -2,9 +2,8 @@
 // lost, everything else is the same.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "e2e_support.h"
+#include "launch/host_link.h"
 
 namespace {
 
@@ -24,34 +23,22 @@ TEST(NativeStreams, ClosedStandardErrorChangesNothingElse) {
   ASSERT_EQ(open.exitCode, 0);
   ASSERT_NE(open.stderrText.find("CORELOG level=1 | frame\n"), std::string::npos);
 
-  // The same run by hand, with the reading end of standard error closed at once.
+  // The same run with the reading end of standard error closed at once.
   Sandbox closedBox;
   HostLaunch launch = hostLaunch(closedBox, "native_host", kScript);
-  ChildProcess child;
-  std::string err;
-  ASSERT_TRUE(spawnChild(launch.program, launch.args, launch.env, &child, &err)) << err;
-  closePipe(&child.stderrPipe);
   PacketDecoder decoder;
   std::vector<DecodedPacket> packets;
-  std::thread reader([&] {
-    char buffer[65536];
-    long long n;
-    while ((n = readPipe(child.stdoutPipe, buffer, sizeof buffer)) > 0) {
-      decodePackets(&decoder, buffer, size_t(n), &packets);
-    }
-  });
-  int exitCode = -1;
-  bool exited = waitChild(&child, kWaitMs, &exitCode);
-  if (!exited) {
-    killChild(&child);
-    waitChild(&child, kWaitMs, &exitCode);
-  }
-  reader.join();
-  closePipe(&child.stdinPipe);
-  closePipe(&child.stdoutPipe);
-  releaseChild(&child);
-  EXPECT_TRUE(exited);
-  EXPECT_EQ(exitCode, 0);
+  HostStart start{launch.program, launch.args, launch.env};
+  start.stderrUse = StderrUse::kClose;
+  start.onStream = [&](const uint8_t* data, size_t size) {
+    if (size > 0) decodePackets(&decoder, data, size, &packets);
+    return true;
+  };
+  HostEnd end;
+  std::string err;
+  ASSERT_TRUE(runHostToEnd(start, "", kWaitMs, &end, &err)) << err;
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.exitCode, 0);
   EXPECT_TRUE(finishDecoding(&decoder)) << decoder.error;
 
   // Same script, same bytes: native status texts hold no paths.

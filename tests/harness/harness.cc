@@ -11,7 +11,6 @@
 
 struct HostProcess {
   HostLink link;
-  std::thread stdoutReader;
 
   std::mutex mutex;  // guards everything below
   std::condition_variable changed;
@@ -26,29 +25,23 @@ struct HostProcess {
 
 namespace {
 
-void readStdout(HostProcess* host) {
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    long long n = readHostStream(&host->link, buffer.data(), buffer.size());
-    std::lock_guard<std::mutex> lock(host->mutex);
-    if (n <= 0) {
-      host->stdoutEnded = true;
-      host->changed.notify_all();
-      return;
-    }
-    host->stdoutBytes += uint64_t(n);
-    // A broken stream keeps its error; the bytes are still drained.
-    decodePackets(&host->decoder, buffer.data(), size_t(n), &host->packets);
-    auto now = std::chrono::steady_clock::now() - host->started;
-    int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-    host->arrivalMicros.resize(host->packets.size(), micros);
-    if (host->closeStdout) {
-      closePipe(&host->link.child.stdoutPipe);
-      host->stdoutEnded = true;
-    }
+// Takes the stream on the link's reading thread.
+bool takeStdout(HostProcess* host, const uint8_t* data, size_t size) {
+  std::lock_guard<std::mutex> lock(host->mutex);
+  if (size == 0) {
+    host->stdoutEnded = true;
     host->changed.notify_all();
-    if (host->stdoutEnded) return;
+    return false;
   }
+  host->stdoutBytes += uint64_t(size);
+  // A broken stream keeps its error; the bytes are still drained.
+  decodePackets(&host->decoder, data, size, &host->packets);
+  auto now = std::chrono::steady_clock::now() - host->started;
+  int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+  host->arrivalMicros.resize(host->packets.size(), micros);
+  host->changed.notify_all();
+  // Asked by closeOutput: the link closes our end, then reports the end.
+  return !host->closeStdout;
 }
 
 }  // namespace
@@ -59,10 +52,11 @@ HostProcess* startHost(const HostLaunch& launch, std::string* err) {
   start.program = launch.program;
   start.args = launch.args;
   start.env = launch.env;
-  start.drainStderr = launch.readStderr;
+  start.stderrUse = launch.readStderr ? StderrUse::kDrain : StderrUse::kLeaveUnread;
   start.stdinFile = launch.stdinFile;
+  HostProcess* raw = host.get();
+  start.onStream = [raw](const uint8_t* data, size_t size) { return takeStdout(raw, data, size); };
   if (!launchHost(start, &host->link, err)) return nullptr;
-  host->stdoutReader = std::thread(readStdout, host.get());
   return host.release();
 }
 
@@ -128,14 +122,12 @@ bool waitForExit(HostProcess* host, int timeoutMs) {
 
 HostResult finishHost(HostProcess* host, int timeoutMs) {
   HostResult result;
-  int code = -1;
-  result.exited = endHost(&host->link, timeoutMs, &code);
-  result.timedOut = !result.exited;
-  if (result.exited) result.exitCode = code;
-  // The pipes end with the process, so the readers end too.
-  host->stdoutReader.join();
-  releaseHost(&host->link);
-  result.stderrText = hostStderr(&host->link);
+  closeHostInput(&host->link);
+  HostEnd end = finishHostLink(&host->link, timeoutMs);
+  result.exited = end.exited;
+  result.timedOut = !end.exited;
+  if (end.exited) result.exitCode = end.exitCode;
+  result.stderrText = std::move(end.stderrText);
   finishDecoding(&host->decoder);
   result.streamError = host->decoder.error;
   result.packets = std::move(host->packets);

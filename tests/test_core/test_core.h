@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/platform.h"
+
 // Exports: C linkage, visible from outside the shared library. The build
 // defines KESTO_DLL_EXPORT for Windows, where visibility attributes do nothing.
 #if defined(KESTO_DLL_EXPORT)
@@ -14,7 +16,8 @@
 #define KESTO_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-// ---- Operating-system pieces (test_core_posix.cc / test_core_win32.cc) ----------
+// ---- Operating-system pieces (os_pieces.cc) ------------------------------------------
+// Also from the platform layer: sleepMillis and currentThreadId.
 
 // Value of an environment variable as UTF-8; empty when unset.
 std::string readEnvVar(const char* name);
@@ -32,14 +35,10 @@ void rawWriteStdout(const std::string& bytes);
 // Monotonic microseconds from an arbitrary origin.
 int64_t nowMicros();
 
-void sleepMillis(uint32_t ms);
-
 // CPU time (user and system) of the whole process so far, in microseconds;
 // -1 when the system does not say.
 int64_t processCpuMicros();
 
-// An id of the calling thread, equal for calls from the same thread.
-uint64_t currentThreadId();
 
 // ---- Calls from the host (test_core.cc) -----------------------------------------
 

@@ -10,7 +10,7 @@
 
 #include "kesto_version.h"
 #include "out_files.h"
-#include "launch/child_process.h"
+#include "launch/host_link.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -23,30 +23,24 @@ struct InspectRun {
   std::string out, err;
 };
 
-std::string readAll(intptr_t pipe) {
-  std::string text;
-  char buffer[4096];
-  for (long long n; (n = readPipe(pipe, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  return text;
-}
-
-// Runs the inspector with `input` on its standard input. Output stays small
-// in these cases, so reading one pipe after the other cannot block.
+// Runs the inspector with `input` on its standard input.
 InspectRun inspect(const std::vector<std::string>& args, const std::string& input) {
   InspectRun run;
-  ChildProcess child;
-  std::string err;
   std::string program = executableDirectory() + pathSeparator() + "kesto_inspect" + executableSuffix();
-  if (!spawnChild(program, args, {}, &child, &err)) {
+  HostStart start{program, args, {}};
+  start.onStream = [&run](const uint8_t* data, size_t size) {
+    run.out.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  };
+  HostEnd end;
+  std::string err;
+  if (!runHostToEnd(start, input, 60000, &end, &err)) {
     ADD_FAILURE() << err;
     return run;
   }
-  writePipe(child.stdinPipe, input.data(), input.size());
-  closePipe(&child.stdinPipe);
-  run.out = readAll(child.stdoutPipe);
-  run.err = readAll(child.stderrPipe);
-  EXPECT_TRUE(waitChild(&child, 60000, &run.exitCode));
-  releaseChild(&child);
+  EXPECT_TRUE(end.exited);
+  run.exitCode = end.exitCode;
+  run.err = end.stderrText;
   return run;
 }
 

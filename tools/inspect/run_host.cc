@@ -50,15 +50,11 @@ bool finishHostRun(HostRun* run, int timeoutMs, int* exitCode, std::string* prob
     run->stopping = true;
   }
   run->stopped.notify_all();
-  int code = -1;
-  bool exited = waitHost(&run->link, timeoutMs, &code);
-  if (!exited) killHost(&run->link);
-  // A write to a host that has ended fails at once, so the feeder ends.
+  HostEnd end = finishHostLink(&run->link, timeoutMs);
+  // Its input is closed by now, so a command still being written fails.
   run->feeder.join();
-  endHost(&run->link, 10000, &code);  // closes the input; reaps a killed host
-  *exitCode = code;
-  releaseHost(&run->link);
+  *exitCode = end.exitCode;
   std::string err;
-  if (!writeOutFile(run->errPath, hostStderr(&run->link), &err)) *problem = err;
-  return exited;
+  if (!writeOutFile(run->errPath, end.stderrText, &err)) *problem = err;
+  return end.exited;
 }

@@ -9,8 +9,7 @@
 
 #include "decoder/status_reader.h"
 #include "kesto_version.h"
-#include "launch/child_process.h"
-#include "launch/user_dirs.h"
+#include "platform/platform.h"
 #include "out_files.h"
 #include "player.h"
 

@@ -4,33 +4,31 @@
 
 namespace {
 
-void readLines(PlayRun* run) {
-  char buffer[4096];
-  std::string partial;
-  for (;;) {
-    long long n = readHostStream(&run->link, buffer, sizeof buffer);
-    std::lock_guard<std::mutex> lock(run->mutex);
-    if (n <= 0) {
-      if (!partial.empty()) run->lines.push_back(partial);
-      run->ended = true;
-      run->changed.notify_all();
-      return;
-    }
-    partial.append(buffer, size_t(n));
-    for (size_t lf; (lf = partial.find('\n')) != std::string::npos; partial.erase(0, lf + 1)) {
-      run->lines.push_back(partial.substr(0, lf));
-    }
+// Takes the output on the link's reading thread.
+bool takeOutput(PlayRun* run, const uint8_t* data, size_t size) {
+  std::lock_guard<std::mutex> lock(run->mutex);
+  std::string& partial = run->partial;
+  if (size == 0) {
+    if (!partial.empty()) run->lines.push_back(partial);
+    run->ended = true;
     run->changed.notify_all();
+    return false;
   }
+  partial.append(reinterpret_cast<const char*>(data), size);
+  for (size_t lf; (lf = partial.find('\n')) != std::string::npos; partial.erase(0, lf + 1)) {
+    run->lines.push_back(partial.substr(0, lf));
+  }
+  run->changed.notify_all();
+  return true;
 }
 
 }  // namespace
 
 bool startPlay(PlayRun* run, const std::string& program, const std::vector<std::string>& args,
                const EnvVars& env, std::string* err) {
-  if (!launchHost(HostStart{program, args, env}, &run->link, err)) return false;
-  run->reader = std::thread(readLines, run);
-  return true;
+  HostStart start{program, args, env};
+  start.onStream = [run](const uint8_t* data, size_t size) { return takeOutput(run, data, size); };
+  return launchHost(start, &run->link, err);
 }
 
 std::string waitForLine(PlayRun* run, const std::string& text, int timeoutMs) {
@@ -50,10 +48,8 @@ std::string waitForLine(PlayRun* run, const std::string& text, int timeoutMs) {
 }
 
 bool finishPlay(PlayRun* run, int timeoutMs, int* exitCode, std::string* stderrText) {
-  bool byItself = waitHost(&run->link, timeoutMs, exitCode);
-  if (!byItself) endHost(&run->link, 0, exitCode);
-  run->reader.join();
-  releaseHost(&run->link);
-  *stderrText = hostStderr(&run->link);
-  return byItself;
+  HostEnd end = finishHostLink(&run->link, timeoutMs);
+  *exitCode = end.exitCode;
+  *stderrText = std::move(end.stderrText);
+  return end.exited;
 }

@@ -1,22 +1,21 @@
 // Running kesto_play in the tests: started through the launch library with
-// its standard output read line by line on a thread, so a test can wait for
-// what the player reports.
+// its standard output read line by line on the link's thread, so a test can
+// wait for what the player reports.
 #pragma once
 
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "launch/host_link.h"
 
 struct PlayRun {
   HostLink link;
-  std::thread reader;
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::string> lines;  // of standard output, without LF
+  std::string partial;             // the end of the output, not yet a whole line
   bool ended = false;
 };
 

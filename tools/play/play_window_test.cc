@@ -3,13 +3,13 @@
 // through the XTest extension, and screenshots of the window read back from
 // the server. Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <sstream>
+#include <thread>
 
 #include "harness.h"
 #include "picture.h"
@@ -44,7 +44,13 @@ std::string findOnPath(const std::string& name) {
   std::stringstream dirs(path ? path : "/usr/bin:/bin");
   for (std::string dir; std::getline(dirs, dir, ':');) {
     std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::perms perms = fs::status(candidate, ec).permissions();
+    bool executable = (perms & fs::perms::owner_exec) != fs::perms::none;
+    if (!ec && fs::is_regular_file(candidate, ec) && executable) {
+      return candidate;
+    }
   }
   return std::string();
 }
@@ -87,7 +93,7 @@ struct XServer {
   ~XServer() {
     if (!started) return;
     // Asked to stop, Xvfb removes its lock file and socket; killed, it cannot.
-    kill(pid_t(link.child.process), SIGTERM);
+    askHostToStop(&link);
     int code = 0;
     if (!waitHost(&link, kWaitMs, &code)) killHost(&link);
     waitHost(&link, kWaitMs, &code);
@@ -236,7 +242,7 @@ struct Session {
         savePicture(p, "kesto_play-failed.png");
         return false;
       }
-      usleep(50 * 1000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
 
@@ -306,7 +312,9 @@ TEST(PlayWindow, DemoCorePlaysWithKeyboardMouseAndStates) {
   // server's repeat delay: no repeats, so it types one character.
   XAutoRepeatOff(s.d);
   auto end = Clock::now() + std::chrono::milliseconds(kStartMs);
-  while (!(s.win = s.findWindow()) && Clock::now() < end) usleep(50 * 1000);
+  while (!(s.win = s.findWindow()) && Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   ASSERT_NE(s.win, 0u) << "no kesto_play window";
 
   // The demo's colour bars, scaled up whole, are in the window.

@@ -1,9 +1,9 @@
 // The Windows pieces of the shared child-process cases.
 #include <windows.h>
 
-#include "launch/child_process.h"
+#include "platform/child_process.h"
 
-namespace launch_test {
+namespace child_test {
 
 extern const char* const kWaitForALine = "set /p line=";
 
@@ -18,7 +18,7 @@ bool startShell(const std::string& command, ChildProcess* child, std::string* er
 }
 
 bool waitUntilEnded(const ChildProcess& child) {
-  return WaitForSingleObject(reinterpret_cast<HANDLE>(child.process), 10000) == WAIT_OBJECT_0;
+  return WaitForSingleObject(reinterpret_cast<HANDLE>(child.process.value), 10000) == WAIT_OBJECT_0;
 }
 
-}  // namespace launch_test
+}  // namespace child_test

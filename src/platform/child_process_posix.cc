@@ -1,6 +1,5 @@
 // POSIX child processes: posix_spawn with the three standard streams on pipes.
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "launch/child_process.h"
+#include "platform/child_process.h"
+#include "platform/system_text.h"
 
 extern char** environ;
 
@@ -21,7 +20,7 @@ void closeFd(int* fd) {
   *fd = -1;
 }
 
-std::string errnoText(const char* what) { return std::string(what) + ": " + strerror(errno); }
+std::string errnoText(const char* what) { return std::string(what) + ": " + systemText(errno); }
 
 }  // namespace
 
@@ -82,56 +81,32 @@ bool spawnChild(const std::string& program, const std::vector<std::string>& args
   closeFd(&out[1]);
   closeFd(&errp[1]);
   if (rc != 0) {
-    *err = "posix_spawn " + program + ": " + strerror(rc);
+    *err = "posix_spawn " + program + ": " + systemText(rc);
     closeFd(&in[1]);
     closeFd(&out[0]);
     closeFd(&errp[0]);
     return false;
   }
-  child->process = pid;
+  child->process = {pid};
   if (!stdinFile.empty()) closeFd(&in[1]);
-  child->stdinPipe = in[1];
-  child->stdoutPipe = out[0];
-  child->stderrPipe = errp[0];
+  child->stdinPipe = {in[1]};
+  child->stdoutPipe = {out[0]};
+  child->stderrPipe = {errp[0]};
   return true;
-}
-
-long long readPipe(intptr_t pipe, void* buffer, size_t capacity) {
-  for (;;) {
-    ssize_t n = read(int(pipe), buffer, capacity);
-    if (n >= 0) return n;
-    if (errno != EINTR) return -1;
-  }
-}
-
-bool writePipe(intptr_t pipe, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = write(int(pipe), p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-void closePipe(intptr_t* pipe) {
-  if (*pipe != kNoHandle) close(int(*pipe));
-  *pipe = kNoHandle;
 }
 
 bool waitChild(ChildProcess* child, int timeoutMs, int* exitCode) {
   // waitpid(-1) would reap any child of ours.
-  if (child->process == kNoHandle) return false;
+  if (!child->process.valid()) return false;
+  const pid_t pid = pid_t(child->process.value);
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
     int status = 0;
-    pid_t r = waitpid(pid_t(child->process), &status, WNOHANG);
-    if (r == pid_t(child->process)) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
       *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-      child->process = kNoHandle;
+      child->process = ProcessHandle{};
       return true;
     }
     if (r < 0 && errno != EINTR) return false;
@@ -145,24 +120,15 @@ bool waitChild(ChildProcess* child, int timeoutMs, int* exitCode) {
 }
 
 void killChild(ChildProcess* child) {
-  if (child->process != kNoHandle) kill(pid_t(child->process), SIGKILL);
+  if (child->process.valid()) kill(pid_t(child->process.value), SIGKILL);
+}
+
+void askChildToStop(ChildProcess* child) {
+  if (child->process.valid()) kill(pid_t(child->process.value), SIGTERM);
 }
 
 void releaseChild(ChildProcess* child) {
-  closePipe(&child->stdinPipe);
-  closePipe(&child->stdoutPipe);
-  closePipe(&child->stderrPipe);
+  closeHandle(&child->stdinPipe);
+  closeHandle(&child->stdoutPipe);
+  closeHandle(&child->stderrPipe);
 }
-
-std::string executableDirectory() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string path(buf, size_t(n));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-const char* executableSuffix() { return ""; }
-const char* sharedLibrarySuffix() { return ".so"; }
-char pathSeparator() { return '/'; }

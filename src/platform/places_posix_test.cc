@@ -1,4 +1,4 @@
-#include "launch/user_dirs.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Cases both child-process implementations must pass: what a wait may reap
 // and what a killed child's code is. The shell each one runs is in
 // child_process_posix_test.cc / child_process_win32_test.cc.
-#include "launch/child_process.h"
+#include "platform/child_process.h"
 
 #include <gtest/gtest.h>
 
-namespace launch_test {
+namespace child_test {
 
 // Defined per system.
 extern const char* const kWaitForALine;  // a shell command that waits for a line of input
@@ -25,7 +25,7 @@ TEST(ChildProcess, ASecondWaitReapsNoOtherChild) {
   int code = -1;
   ASSERT_TRUE(waitChild(&first, kWaitMs, &code));
   EXPECT_EQ(code, 3);
-  EXPECT_EQ(first.process, kNoHandle);
+  EXPECT_FALSE(first.process.valid());
 
   // With the second child ended and not yet reaped, the first one is gone:
   // a second wait for it ends at once, gives no code and leaves the second.
@@ -52,4 +52,4 @@ TEST(ChildProcess, AKilledChildGivesTheKilledCode) {
 }
 
 }  // namespace
-}  // namespace launch_test
+}  // namespace child_test

@@ -619,13 +619,13 @@ bool existsOnDisk(const std::string& path) {
 }
 
 bool isRegularFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+  const DWORD attributes = GetFileAttributesW(toUtf16(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool absolutePath(const std::string& path, std::string* out) {
-  const std::wstring wide = toWide(path);
+  const std::wstring wide = toUtf16(path);
   const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return false;
   std::wstring full(size, L'\0');

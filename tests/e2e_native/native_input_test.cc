@@ -94,12 +94,10 @@ TEST(NativeInput, MouseMotionReachesOneFrameButtonsAndPointerStay) {
 }
 
 TEST(NativeInput, AnalogFallbackOnlyForCoresThatNeverReadTheMouse) {
-  // Frames 7 to 10 dawdle after their poll; during each, the test writes one
-  // M line, which the next frame's poll takes. A mouse query in frame 11
+  // Frames 7 to 11 wait after their poll until the test has written one M
+  // line, which the next frame's poll takes. A mouse query in frame 11
   // closes the fallback for good.
   const std::string script =
-      "frame 7 sleep 500\nframe 8 sleep 500\nframe 9 sleep 500\nframe 10 sleep 500\n"
-      "frame 11 sleep 500\n"
       "every input 0 5 0 0\n"
       "every input 0 5 0 1\n"
       "every input 0 1 0 0\n"
@@ -121,13 +119,18 @@ TEST(NativeInput, AnalogFallbackOnlyForCoresThatNeverReadTheMouse) {
   };
   for (const Case& c : cases) {
     Sandbox box;
+    auto goFile = [&box](int frame) { return joinPath(box.dir.path, "go" + std::to_string(frame)); };
+    std::string named = "name " + std::string(c.name) + "\n";
+    for (int frame = 7; frame <= 11; ++frame)
+      named += "frame " + std::to_string(frame) + " wait_file " + jsonQuote(goFile(frame)) + "\n";
+    named += script;
     std::string err;
-    std::string named = "name " + std::string(c.name) + "\n" + script;
     HostProcess* host = startHost(hostLaunch(box, "native_host", named), &err);
     ASSERT_NE(host, nullptr) << err;
     for (int frame = 7; frame <= 11; ++frame) {
       ASSERT_TRUE(waitForRecord(box, "retro_run " + std::to_string(frame) + " ", kWaitMs));
       EXPECT_TRUE(sendInput(host, lines[frame - 7], kWaitMs));
+      EXPECT_TRUE(writeTextFile(goFile(frame), ""));
     }
     HostResult r = finishHost(host, kWaitMs);
     EXPECT_EQ(r.exitCode, 0);

@@ -40,15 +40,29 @@ std::vector<std::string> recordLines(const Sandbox& box) {
   return lines;
 }
 
-bool waitForRecord(const Sandbox& box, const std::string& prefix, int timeoutMs) {
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    for (const std::string& line : readLines(box.record)) {
-      if (startsWith(line, prefix)) return true;
-    }
+  while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return true;
+}
+
+}  // namespace
+
+bool waitFor(const std::function<bool()>& done) { return waitUntil(done, kWaitMs); }
+
+bool waitForRecord(const Sandbox& box, const std::string& prefix, int timeoutMs) {
+  return waitUntil(
+      [&] {
+        for (const std::string& line : readLines(box.record))
+          if (startsWith(line, prefix)) return true;
+        return false;
+      },
+      timeoutMs);
 }
 
 size_t countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ HostLaunch hostLaunch(const Sandbox& box, const std::string& program, const std:
 // export called from inside retro_run or exit handlers run beside a core's
 // thread, as the core records them, fail the test.
 std::vector<std::string> recordLines(const Sandbox& box);
+
+// Asks `done` every 5 ms until it holds (true) or kWaitMs have passed (false).
+bool waitFor(const std::function<bool()>& done);
 
 // Waits up to timeoutMs until the record holds a line starting with `prefix`.
 bool waitForRecord(const Sandbox& box, const std::string& prefix, int timeoutMs);

@@ -50,15 +50,6 @@ const Host kHosts[] = {
 // Two options: cycles (auto|max|3000) and scale, whose values hold spaces.
 const char kDefs[] = "cycles auto auto max 3000 , scale \"1x (native)\" \"1x (native)\" 2x";
 
-bool waitFor(const std::function<bool()>& done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 std::vector<std::string> statesIn(const std::vector<std::string>& texts,
                                   const std::vector<std::string>& states) {
   std::vector<std::string> out;

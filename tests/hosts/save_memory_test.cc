@@ -75,15 +75,6 @@ void expectSystemError(const HostRow& host, const std::string& text, const std::
   EXPECT_GT(text.size(), head.size() + tail.size()) << text;
 }
 
-bool waitFor(const std::function<bool()>& done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 class HostSaveMemory : public testing::TestWithParam<HostRow> {
  protected:
   const HostRow& host() const { return GetParam(); }

@@ -58,7 +58,7 @@ const std::map<std::string, Arity>& verbArity() {
       {"log", {2, 2}},        {"strings", {0, 0}},  {"poll", {0, 0}},
       {"crash", {1, 1}},      {"memory", {2, 4}},   {"leak", {1, 1}},
       {"cpu", {0, 0}},        {"linger", {1, 1}},   {"exit", {1, 1}},
-      {"thread_batch", {1, 2}},
+      {"thread_batch", {1, 2}}, {"wait_file", {1, 1}},
   };
   return verbs;
 }

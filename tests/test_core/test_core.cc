@@ -360,6 +360,16 @@ void perform(const Action& a) {
     if (!parseU64(a.args[0].text, &ms)) return scriptError(a.line, "sleep MS");
     sleepMillis(uint32_t(ms));
     recordLine("slept ms=" + std::to_string(ms) + " " + elapsed());
+  } else if (verb == "wait_file") {
+    // The test makes the file once it has done what the core must see next,
+    // so the core waits for that rather than for a time that load can outrun.
+    const std::string& path = a.args[0].text;
+    bool found = existsOnDisk(path);
+    for (int waited = 0; !found && waited < 30000; waited += 5) {
+      sleepMillis(5);
+      found = existsOnDisk(path);
+    }
+    recordLine(std::string("waited found=") + (found ? "1 " : "0 ") + elapsed());
   } else if (verb == "log") {
     int64_t level = 0;
     if (!parseI64(a.args[0].text, &level)) return scriptError(a.line, "log LEVEL TEXT");

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kLimit = 0.005;  // the largest deviation of a mean period accepted
+constexpr double kLimit = 0.005;        // the largest deviation of a mean period accepted
 constexpr double kSettleSeconds = 0.5;  // after a start or a switch, before measuring
 
 double now() {
@@ -61,10 +61,11 @@ struct Stretch {
     double endToEnd = (arrivals.back() - arrivals.front()) / double(n - 1) * 1000;
     double expected = 1000 / announcedFps;
     double deviation = period / expected - 1;
-    std::printf("%-8s %4zu frames in %5.2f s: mean period %7.3f ms (first to last %7.3f), announced "
-                "%7.3f ms (%.3f fps): %+.3f %%\n",
-                name, n, arrivals.back() - arrivals.front(), period, endToEnd, expected, announcedFps,
-                deviation * 100);
+    std::printf(
+        "%-8s %4zu frames in %5.2f s: mean period %7.3f ms (first to last %7.3f), announced "
+        "%7.3f ms (%.3f fps): %+.3f %%\n",
+        name, n, arrivals.back() - arrivals.front(), period, endToEnd, expected, announcedFps,
+        deviation * 100);
     return std::fabs(deviation) <= kLimit;
   }
 };
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string> args = {argv[2], content};
-  for (const char* name : {"system", "save", "assets", "playlist"}) args.push_back(joinPath(dir.path, name));
+  for (const char* name : {"system", "save", "assets", "playlist"})
+    args.push_back(joinPath(dir.path, name));
 
   // The core's log is not measured; the link drains it, keeping the latest.
   HostStart start{argv[1], args, {}};
@@ -123,7 +125,8 @@ int main(int argc, char** argv) {
         phase = kLow;
         low.from = t + kSettleSeconds;
         low.to = low.from + seconds;
-      } else if (phase == kSwitching && std::fabs(statusNumber(text, "fps") - high.announcedFps) < 0.01) {
+      } else if (phase == kSwitching &&
+                 std::fabs(statusNumber(text, "fps") - high.announcedFps) < 0.01) {
         phase = kHigh;
         high.from = t + kSettleSeconds;
         high.to = high.from + seconds;

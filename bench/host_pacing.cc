@@ -47,7 +47,9 @@ Pacing pacingOf(std::vector<double> t) {
   std::sort(late.begin(), late.end());
   const double origin = late.front();
   for (double& l : late) l -= origin;
-  auto at = [&](double q) { return late[std::min(late.size() - 1, size_t(q * double(late.size())))]; };
+  auto at = [&](double q) {
+    return late[std::min(late.size() - 1, size_t(q * double(late.size())))];
+  };
   p.p50LateUs = at(0.50);
   p.p99LateUs = at(0.99);
   p.maxLateUs = late.back();
@@ -55,8 +57,9 @@ Pacing pacingOf(std::vector<double> t) {
 }
 
 void printPacing(const char* what, const Pacing& p) {
-  std::printf("  %-26s %6zu %10.3f %+9.3f %% %9.3f %9.3f %9.3f\n", what, p.frames, p.meanPeriodUs / 1e3,
-              (p.meanPeriodUs / kPeriodUs - 1) * 100, p.p50LateUs / 1e3, p.p99LateUs / 1e3, p.maxLateUs / 1e3);
+  std::printf("  %-26s %6zu %10.3f %+9.3f %% %9.3f %9.3f %9.3f\n", what, p.frames,
+              p.meanPeriodUs / 1e3, (p.meanPeriodUs / kPeriodUs - 1) * 100, p.p50LateUs / 1e3,
+              p.p99LateUs / 1e3, p.maxLateUs / 1e3);
 }
 
 }  // namespace
@@ -82,14 +85,15 @@ int main(int argc, char** argv) {
   }
   const std::string record = dir + "/record.txt", script = dir + "/script.txt";
   // The same frame each time (640x480: a DOS game's), handed over again undrawn.
-  const std::string common = "fps 60\nbase " + frameSize + "\nevery video " + frameSize + " steady 1\nframe " +
-                             std::to_string(frames) + " env SHUTDOWN null\n";
+  const std::string common = "fps 60\nbase " + frameSize + "\nevery video " + frameSize +
+                             " steady 1\nframe " + std::to_string(frames) + " env SHUTDOWN null\n";
   const std::string core = bin + "/test_core" + sharedLibrarySuffix();
-  std::printf("%u frames at %.0f frames/s (%.3f ms), %s, the first %zu left out;\n"
-              "ms, lateness against the ideal schedule:\n",
-              frames, kFps, kPeriodUs / 1e3, frameSize.c_str(), kWarmUp);
-  std::printf("  %-26s %6s %10s %11s %9s %9s %9s\n", "", "frames", "period", "vs nominal", "p50 late",
-              "p99 late", "max late");
+  std::printf(
+      "%u frames at %.0f frames/s (%.3f ms), %s, the first %zu left out;\n"
+      "ms, lateness against the ideal schedule:\n",
+      frames, kFps, kPeriodUs / 1e3, frameSize.c_str(), kWarmUp);
+  std::printf("  %-26s %6s %10s %11s %9s %9s %9s\n", "", "frames", "period", "vs nominal",
+              "p50 late", "p99 late", "max late");
   bool ok = true;
   for (const char* host : {"core_host", "native_host"}) {
     // native_host starts on 0RGB1555; the same XRGB8888 frames for both.
@@ -105,19 +109,20 @@ int main(int argc, char** argv) {
     PacketDecoder decoder;
     std::vector<DecodedPacket> packets;
     std::vector<double> arrivals;
-    DrainedRun run = runDrained(bin + "/" + host + executableSuffix(), hostArgs(core, dir),
-                                {{"KESTO_TEST_CORE_SCRIPT", script}, {"KESTO_TEST_CORE_RECORD", record}},
-                                [&](const uint8_t* data, size_t size, int64_t now) {
-                                  packets.clear();
-                                  if (!decodePackets(&decoder, data, size, &packets)) return;
-                                  for (const DecodedPacket& p : packets) {
-                                    if (p.kind == 1) arrivals.push_back(double(now) / 1e3);
-                                  }
-                                });
+    DrainedRun run =
+        runDrained(bin + "/" + host + executableSuffix(), hostArgs(core, dir),
+                   {{"KESTO_TEST_CORE_SCRIPT", script}, {"KESTO_TEST_CORE_RECORD", record}},
+                   [&](const uint8_t* data, size_t size, int64_t now) {
+                     packets.clear();
+                     if (!decodePackets(&decoder, data, size, &packets)) return;
+                     for (const DecodedPacket& p : packets) {
+                       if (p.kind == 1) arrivals.push_back(double(now) / 1e3);
+                     }
+                   });
     std::vector<long long> runTimes = recordNumbers(readTextFile(record), "retro_run", "t");
     if (!run.ok || runTimes.size() < frames || arrivals.size() + 1 < frames) {
-      std::fprintf(stderr, "host_pacing: %s: exit %d, %zu frames run, %zu arrived\n%s\n", host, run.exitCode,
-                   runTimes.size(), arrivals.size(), run.stderrText.c_str());
+      std::fprintf(stderr, "host_pacing: %s: exit %d, %zu frames run, %zu arrived\n%s\n", host,
+                   run.exitCode, runTimes.size(), arrivals.size(), run.stderrText.c_str());
       ok = false;
       break;
     }

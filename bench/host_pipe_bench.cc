@@ -121,20 +121,32 @@ int main(int argc, char** argv) {
   struct Case {
     const char* name;
     std::string program;
-    std::string script;  // the test core's, for a host; empty for pipe_writer
+    std::string script;                   // the test core's, for a host; empty for pipe_writer
     std::vector<std::string> writerArgs;  // after PAYLOAD_BYTES COUNT
   };
   const Case cases[] = {
-      {"core_host, steady frame: convert + write", coreHost, common + "every video " + size + " steady 1\n", {}},
-      {"core_host, kept frame resent: write only", coreHost,
-       common + "frame 1 video " + size + "\nevery video null " + size + "\n", {}},
-      {"core_host, test core drawing every frame", coreHost, common + "every video " + size + "\n", {}},
-      {"native_host, steady frame: convert + write", nativeHost,
-       common + "set_environment env SET_PIXEL_FORMAT u32 1\nevery video " + size + " steady 1\n", {}},
+      {"core_host, steady frame: convert + write",
+       coreHost,
+       common + "every video " + size + " steady 1\n",
+       {}},
+      {"core_host, kept frame resent: write only",
+       coreHost,
+       common + "frame 1 video " + size + "\nevery video null " + size + "\n",
+       {}},
+      {"core_host, test core drawing every frame",
+       coreHost,
+       common + "every video " + size + "\n",
+       {}},
+      {"native_host, steady frame: convert + write",
+       nativeHost,
+       common + "set_environment env SET_PIXEL_FORMAT u32 1\nevery video " + size + " steady 1\n",
+       {}},
       {"plain pipe write, pipe as made", writer, "", {}},
       {"plain pipe write, 1 MiB pipe", writer, "", {bigPipe}},
-      {"plain convert + pipe write, 1 MiB pipe", writer, "", {bigPipe, std::to_string(kWidth),
-                                                               std::to_string(kHeight)}},
+      {"plain convert + pipe write, 1 MiB pipe",
+       writer,
+       "",
+       {bigPipe, std::to_string(kWidth), std::to_string(kHeight)}},
   };
   constexpr size_t kSteady = 0, kNative = 3, kBig = 5, kFloor = 6;
   std::vector<std::string> scripts(std::size(cases));
@@ -186,19 +198,22 @@ int main(int argc, char** argv) {
         unsigned timedFrames = frames;
         if (host) {
           std::vector<long long> us = recordNumbers(readTextFile(record), "cpu", "us");
-          if (us.size() == 2 && us[0] >= 0 && us[1] >= us[0]) cpuSeconds = double(us[1] - us[0]) / 1e6;
+          if (us.size() == 2 && us[0] >= 0 && us[1] >= us[0])
+            cpuSeconds = double(us[1] - us[0]) / 1e6;
           timedFrames = frames - 1;  // from inside frame 1 to the end
         } else {
           long long before = -1, after = -1;
           size_t at = run.stderrText.find("cpu_ns ");
           if (at != std::string::npos &&
-              std::sscanf(run.stderrText.c_str() + at, "cpu_ns %lld %lld", &before, &after) == 2 && before >= 0) {
+              std::sscanf(run.stderrText.c_str() + at, "cpu_ns %lld %lld", &before, &after) == 2 &&
+              before >= 0) {
             cpuSeconds = double(after - before) / 1e9;
           }
         }
         if (!run.ok || !counted || cpuSeconds < 0) {
-          std::fprintf(stderr, "host_pipe_bench: %s: exit %d, %llu bytes of %llu, cpu %s\n%s\n", what.name,
-                       run.exitCode, run.bytes, all, cpuSeconds < 0 ? "missing" : "ok", run.stderrText.c_str());
+          std::fprintf(stderr, "host_pipe_bench: %s: exit %d, %llu bytes of %llu, cpu %s\n%s\n",
+                       what.name, run.exitCode, run.bytes, all, cpuSeconds < 0 ? "missing" : "ok",
+                       run.stderrText.c_str());
           ok = false;
           break;
         }
@@ -219,17 +234,19 @@ int main(int argc, char** argv) {
     for (const CaseResult& result : results[c][p]) v.push_back(result.*field);
     return median(v);
   };
-  std::printf("%u frames of %ux%u XRGB8888 (%zu-byte packets), ms per frame, median of %u runs:\n", frames,
-              kWidth, kHeight, kPacketBytes, runs);
+  std::printf("%u frames of %ux%u XRGB8888 (%zu-byte packets), ms per frame, median of %u runs:\n",
+              frames, kWidth, kHeight, kPacketBytes, runs);
   for (size_t p = 0; p < placements.size(); ++p) {
-    std::printf("%s:\n  %-44s %9s %9s %9s %9s\n", placements[p].name, "", "own CPU", "server", "drain", "wall");
+    std::printf("%s:\n  %-44s %9s %9s %9s %9s\n", placements[p].name, "", "own CPU", "server",
+                "drain", "wall");
     for (size_t c = 0; c < std::size(cases); ++c) {
       char server[32] = "-";
       if (!serverStat.empty()) {
         std::snprintf(server, sizeof server, "%.3f", medianOf(c, p, &CaseResult::serverMs));
       }
-      std::printf("  %-44s %9.3f %9s %9.3f %9.3f\n", cases[c].name, medianOf(c, p, &CaseResult::cpuMs), server,
-                  medianOf(c, p, &CaseResult::drainMs), medianOf(c, p, &CaseResult::wallMs));
+      std::printf("  %-44s %9.3f %9s %9.3f %9.3f\n", cases[c].name,
+                  medianOf(c, p, &CaseResult::cpuMs), server, medianOf(c, p, &CaseResult::drainMs),
+                  medianOf(c, p, &CaseResult::wallMs));
     }
   }
   // Runs of one round ran side by side, so their ratio is steadier than the
@@ -239,18 +256,23 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < results[c][p].size(); ++i) {
       const CaseResult& h = results[c][p][i];
       const CaseResult& w = results[base][p][i];
-      double mine = h.cpuMs + (withServer ? h.serverMs : 0), theirs = w.cpuMs + (withServer ? w.serverMs : 0);
+      double mine = h.cpuMs + (withServer ? h.serverMs : 0),
+             theirs = w.cpuMs + (withServer ? w.serverMs : 0);
       ratios.push_back(theirs > 0 ? mine / theirs : 0);
     }
     return median(ratios);
   };
   for (size_t c : {kSteady, kNative, kFloor}) {
-    const char* label = c == kFloor ? "plain convert + write:" : c == kNative ? "native_host 1080p:" : "core_host 1080p:";
+    const char* label = c == kFloor    ? "plain convert + write:"
+                        : c == kNative ? "native_host 1080p:"
+                                       : "core_host 1080p:";
     for (size_t p = 0; p < placements.size(); ++p) {
-      std::printf("%-25s %.3f ms CPU/frame, x %.2f a plain pipe write (%.3f ms), x %.2f convert + write", label,
-                  medianOf(c, p, &CaseResult::cpuMs), ratio(c, kBig, p, false), medianOf(kBig, p, &CaseResult::cpuMs),
-                  ratio(c, kFloor, p, false));
-      if (!serverStat.empty()) std::printf(" (x %.2f a plain write with the wineserver's time)", ratio(c, kBig, p, true));
+      std::printf(
+          "%-25s %.3f ms CPU/frame, x %.2f a plain pipe write (%.3f ms), x %.2f convert + write",
+          label, medianOf(c, p, &CaseResult::cpuMs), ratio(c, kBig, p, false),
+          medianOf(kBig, p, &CaseResult::cpuMs), ratio(c, kFloor, p, false));
+      if (!serverStat.empty())
+        std::printf(" (x %.2f a plain write with the wineserver's time)", ratio(c, kBig, p, true));
       std::printf(" (%s)\n", placements[p].name);
     }
   }

@@ -33,7 +33,8 @@ bool makeBenchDir(const std::string& name, std::string* dir, std::string* err) {
 }
 
 std::vector<std::string> hostArgs(const std::string& core, const std::string& dir) {
-  return {core, dir + "/game.exe", dir + "/system", dir + "/save", dir + "/assets", dir + "/playlist"};
+  return {core,          dir + "/game.exe", dir + "/system",
+          dir + "/save", dir + "/assets",   dir + "/playlist"};
 }
 
 bool writeTextFile(const std::string& path, const std::string& text) {
@@ -49,8 +50,10 @@ std::string readTextFile(const std::string& path) {
   return text.str();
 }
 
-DrainedRun runDrained(const std::string& program, const std::vector<std::string>& args, const EnvVars& env,
-                      const std::function<void(const uint8_t*, size_t, int64_t)>& onData, int drainCpu) {
+DrainedRun runDrained(const std::string& program, const std::vector<std::string>& args,
+                      const EnvVars& env,
+                      const std::function<void(const uint8_t*, size_t, int64_t)>& onData,
+                      int drainCpu) {
   DrainedRun run;
   HostStart start{program, args, env};
   start.stderrKeep = 64 * 1024;

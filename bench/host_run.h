@@ -36,7 +36,8 @@ struct DrainedRun {
 // it arrived), and waits up to a minute for it to end, killing it after that.
 // With drainCpu >= 0 the reading runs on that CPU (runOnCpu); the program
 // runs where the caller does.
-DrainedRun runDrained(const std::string& program, const std::vector<std::string>& args, const EnvVars& env,
+DrainedRun runDrained(const std::string& program, const std::vector<std::string>& args,
+                      const EnvVars& env,
                       const std::function<void(const uint8_t*, size_t, int64_t)>& onData = nullptr,
                       int drainCpu = -1);
 

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   const size_t width = argc > 5 ? std::strtoull(argv[4], nullptr, 10) : 0;
   const size_t height = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 0;
   if (width > 0 && 8 + width * height * 4 != payload) {
-    std::fprintf(stderr, "pipe_writer: a %zux%zu frame does not fill %zu bytes\n", width, height, payload);
+    std::fprintf(stderr, "pipe_writer: a %zux%zu frame does not fill %zu bytes\n", width, height,
+                 payload);
     return 2;
   }
   initProcess();
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> frame(width * height * 4, 0x3C);
   const long long before = processCpuNanos();
   for (unsigned long long i = 0; i < count; ++i) {
-    if (width > 0) convertFrame(1, frame.data(), width * 4, width, height, packet.data() + kPacketHeaderSize + 8);
+    if (width > 0)
+      convertFrame(1, frame.data(), width * 4, width, height,
+                   packet.data() + kPacketHeaderSize + 8);
     if (!writeAll(out, packet.data(), packet.size())) return 1;
   }
   std::fprintf(stderr, "cpu_ns %lld %lld\n", before, static_cast<long long>(processCpuNanos()));

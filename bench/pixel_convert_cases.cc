@@ -29,7 +29,8 @@ std::vector<PixelCase> pixelCases() {
     cases.push_back({prefix + "/memcpy", prefix, size, 1, PixelCaseKind::kMemcpy, nullptr});
     for (const Format& f : kFormats) {
       const std::string group = prefix + "/" + f.name;
-      cases.push_back({group + "/dispatched", group, size, f.code, PixelCaseKind::kDispatched, nullptr});
+      cases.push_back(
+          {group + "/dispatched", group, size, f.code, PixelCaseKind::kDispatched, nullptr});
       for (const PixelConvertPath& path : pixelConvertPaths()) {
         if (!path.cpuHasIt()) continue;
         cases.push_back({group + "/" + path.name, group, size, f.code, PixelCaseKind::kPath,
@@ -61,9 +62,7 @@ void runPixelCase(const PixelCase& c, PixelCaseFrames* frames) {
   uint8_t* dst = frames->dst.data();
   const size_t pitch = c.size.width * sourcePixelBytes(c.format);
   switch (c.kind) {
-    case PixelCaseKind::kMemcpy:
-      std::memcpy(dst, src, frames->dst.size());
-      break;
+    case PixelCaseKind::kMemcpy: std::memcpy(dst, src, frames->dst.size()); break;
     case PixelCaseKind::kDispatched:
       convertFrame(c.format, src, pitch, c.size.width, c.size.height, dst);
       break;

@@ -19,7 +19,7 @@ struct BenchFrameSize {
 enum class PixelCaseKind { kMemcpy, kDispatched, kPath };
 
 struct PixelCase {
-  std::string name;  // "pixel/640x480/memcpy", "pixel/1920x1080/rgb565/avx2", ...
+  std::string name;   // "pixel/640x480/memcpy", "pixel/1920x1080/rgb565/avx2", ...
   std::string group;  // the size and format part ("pixel/640x480/rgb565"); memcpy: the size
   BenchFrameSize size;
   unsigned format;  // source pixel format code (1 XRGB8888, 2 RGB565, 0 0RGB1555)

@@ -70,11 +70,12 @@ int main(int argc, char** argv) {
     runPixelCase(c, &frames);  // every page touched before the clock runs
     std::vector<Repetition> reps;
     for (int r = 0; r < repetitions; ++r) reps.push_back(timeCase(c, &frames, minSeconds));
-    std::sort(reps.begin(), reps.end(),
-              [](const Repetition& a, const Repetition& b) { return a.cpuNanosPerFrame < b.cpuNanosPerFrame; });
+    std::sort(reps.begin(), reps.end(), [](const Repetition& a, const Repetition& b) {
+      return a.cpuNanosPerFrame < b.cpuNanosPerFrame;
+    });
     const Repetition& mid = reps[reps.size() / 2];
-    std::printf("\"%s_median\",%lld,%.1f,%.1f,ns\n", c.name.c_str(), mid.frames, mid.wallNanosPerFrame,
-                mid.cpuNanosPerFrame);
+    std::printf("\"%s_median\",%lld,%.1f,%.1f,ns\n", c.name.c_str(), mid.frames,
+                mid.wallNanosPerFrame, mid.cpuNanosPerFrame);
     std::fflush(stdout);
   }
   return 0;

@@ -65,7 +65,9 @@ bool takeStream(Watch* watch, const uint8_t* data, size_t size) {
 // Milliseconds from QUIT to the end, or a negative number on a failure.
 double timeQuit(HostStart start, unsigned warmFrames, double delayMs) {
   Watch watch;
-  start.onStream = [&watch](const uint8_t* data, size_t size) { return takeStream(&watch, data, size); };
+  start.onStream = [&watch](const uint8_t* data, size_t size) {
+    return takeStream(&watch, data, size);
+  };
   HostLink link;
   std::string err;
   if (!launchHost(start, &link, &err)) {
@@ -75,9 +77,9 @@ double timeQuit(HostStart start, unsigned warmFrames, double delayMs) {
   bool warm;
   {
     std::unique_lock<std::mutex> lock(watch.mutex);
-    warm = watch.changed.wait_for(lock, std::chrono::seconds(10),
-                                  [&] { return (warmFrames ? watch.frames >= warmFrames : watch.bytes > 0) || watch.ended; }) &&
-           !watch.ended;
+    warm = watch.changed.wait_for(lock, std::chrono::seconds(10), [&] {
+      return (warmFrames ? watch.frames >= warmFrames : watch.bytes > 0) || watch.ended;
+    }) && !watch.ended;
   }
   std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs));
   Clock::time_point asked = Clock::now();
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kesto-quit-latency";
   std::filesystem::remove_all(dir, ec);
-  for (const char* sub : {"system", "save", "assets", "playlist"}) std::filesystem::create_directories(dir / sub);
+  for (const char* sub : {"system", "save", "assets", "playlist"})
+    std::filesystem::create_directories(dir / sub);
   const std::string d = dir.string() + sep;
   std::ofstream(d + "game.exe") << "MZ";
 
@@ -142,7 +145,9 @@ int main(int argc, char** argv) {
       {"native_host, 60 frames/s", "native_host", 60},
       {"native_host, 20 frames/s", "native_host", 20},
   };
-  std::printf("QUIT to the end of the stream, ms over %u runs (a frame: 16.7 ms at 60/s, 50 ms at 20/s):\n", runs);
+  std::printf(
+      "QUIT to the end of the stream, ms over %u runs (a frame: 16.7 ms at 60/s, 50 ms at 20/s):\n",
+      runs);
   std::printf("  %-26s %8s %8s %8s\n", "", "p50", "p90", "max");
   bool ok = true;
   std::mt19937 random(7);
@@ -155,9 +160,14 @@ int main(int argc, char** argv) {
       const std::string script = d + "script" + std::to_string(c.fps) + ".txt";
       std::ofstream(script) << "fps " << c.fps << "\nbase 640 480\nevery video 640 480 steady 1\n";
       start.program = bin + sep + c.program + exe;
-      start.args = {bin + sep + "test_core" + lib, d + "game.exe", d + "system", d + "save", d + "assets",
+      start.args = {bin + sep + "test_core" + lib,
+                    d + "game.exe",
+                    d + "system",
+                    d + "save",
+                    d + "assets",
                     d + "playlist"};
-      start.env = {{"KESTO_TEST_CORE_SCRIPT", script}, {"KESTO_TEST_CORE_RECORD", d + "record.txt"}};
+      start.env = {{"KESTO_TEST_CORE_SCRIPT", script},
+                   {"KESTO_TEST_CORE_RECORD", d + "record.txt"}};
     }
     std::vector<double> ms;
     for (unsigned r = 0; r < runs && ok; ++r) {
@@ -168,8 +178,8 @@ int main(int argc, char** argv) {
       ms.push_back(t);
     }
     if (!ok) break;
-    std::printf("  %-26s %8.1f %8.1f %8.1f\n", c.name.c_str(), percentile(ms, 0.5), percentile(ms, 0.9),
-                percentile(ms, 1.0));
+    std::printf("  %-26s %8.1f %8.1f %8.1f\n", c.name.c_str(), percentile(ms, 0.5),
+                percentile(ms, 0.9), percentile(ms, 1.0));
   }
   std::filesystem::remove_all(dir, ec);
   return ok ? 0 : 1;

@@ -62,19 +62,22 @@ void benchFlushedWrite(benchmark::State& state, size_t size) {
 }
 
 std::string sizeName(size_t size) {
-  return size >= (1u << 20) ? std::to_string(size >> 20) + "MiB" : std::to_string(size >> 10) + "KiB";
+  return size >= (1u << 20) ? std::to_string(size >> 20) + "MiB"
+                            : std::to_string(size >> 10) + "KiB";
 }
 
 }  // namespace
 
 void registerSaveMemoryBenchmarks() {
   for (size_t size : {size_t{8} << 10, size_t{128} << 10, size_t{8} << 20}) {
-    benchmark::RegisterBenchmark(("saves/check_unchanged/" + sizeName(size)).c_str(),
-                                 [size](benchmark::State& state) { benchCheckUnchanged(state, size); });
+    benchmark::RegisterBenchmark(
+        ("saves/check_unchanged/" + sizeName(size)).c_str(),
+        [size](benchmark::State& state) { benchCheckUnchanged(state, size); });
   }
   for (size_t size : {size_t{8} << 10, size_t{128} << 10}) {
-    benchmark::RegisterBenchmark(("saves/flushed_write/" + sizeName(size)).c_str(),
-                                 [size](benchmark::State& state) { benchFlushedWrite(state, size); })
+    benchmark::RegisterBenchmark(
+        ("saves/flushed_write/" + sizeName(size)).c_str(),
+        [size](benchmark::State& state) { benchFlushedWrite(state, size); })
         ->UseRealTime();
   }
 }

@@ -118,7 +118,8 @@ void readInput() {
                   (inputState(0, RETRO_DEVICE_MOUSE, 0, RETRO_DEVICE_ID_MOUSE_MIDDLE) ? 4u : 0u);
   state.pointerX = inputState(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_X);
   state.pointerY = inputState(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_Y);
-  state.pointerInside = inputState(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_COUNT) ? 1 : 0;
+  state.pointerInside =
+      inputState(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_COUNT) ? 1 : 0;
   for (unsigned key = 1; key <= kLastKeyCode; ++key) {
     setKeyDown(&state, key, inputState(0, RETRO_DEVICE_KEYBOARD, 0, key) != 0);
   }

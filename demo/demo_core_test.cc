@@ -37,7 +37,8 @@ std::vector<const DecodedPacket*> framesOf(const std::vector<DecodedPacket>& pac
 }
 
 // The first frame that follows the status message of the given state.
-const DecodedPacket* frameAfter(const std::vector<DecodedPacket>& packets, const std::string& state) {
+const DecodedPacket* frameAfter(const std::vector<DecodedPacket>& packets,
+                                const std::string& state) {
   bool seen = false;
   for (const DecodedPacket& p : packets) {
     if (p.kind == 3 && statusState(p.statusText()) == state) seen = true;
@@ -57,7 +58,8 @@ struct DemoRun {
       makeDirectories(paths.back());
     }
     launch.program = programPath("core_host");
-    launch.args = {sharedLibraryPath("kesto_demo_core"), "", paths[0], paths[1], paths[2], paths[3]};
+    launch.args = {
+        sharedLibraryPath("kesto_demo_core"), "", paths[0], paths[1], paths[2], paths[3]};
     statePath = joinPath(paths[1], "demo.state");
   }
 };
@@ -88,8 +90,8 @@ TEST(DemoCore, PictureToneInputStatesAndReset) {
   ASSERT_EQ(r.streamError, "");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(statusStates(r.packets),
-            (std::vector<std::string>{"stage", "stage", "core", "stage", "av", "running", "state_saved",
-                                      "state_loaded", "stopped"}));
+            (std::vector<std::string>{"stage", "stage", "core", "stage", "av", "running",
+                                      "state_saved", "state_loaded", "stopped"}));
   EXPECT_EQ(statusTexts(r.packets)[2],
             "{\"library\":\"Kesto Demo\",\"message\":\"Moteur Libretro chargé\",\"state\":\"core\","
             "\"version\":\"1.0\"}");
@@ -159,7 +161,8 @@ TEST(DemoCore, PictureToneInputStatesAndReset) {
   EXPECT_EQ(audioFrames, 800u * frames.size());
   const int16_t* s = audio->audioSamples();
   for (int i = 0; i < 800; ++i) {
-    int expected = int(std::lround(0.25 * 32767 * std::sin(2 * std::numbers::pi * 440 * i / 48000.0)));
+    int expected =
+        int(std::lround(0.25 * 32767 * std::sin(2 * std::numbers::pi * 440 * i / 48000.0)));
     ASSERT_EQ(s[2 * i], expected) << i;
     ASSERT_EQ(s[2 * i + 1], expected) << i;
   }

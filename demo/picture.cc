@@ -59,7 +59,8 @@ void drawText(uint32_t* pixels, int x, int y, const char* text, size_t length) {
     const char* dots = glyphOf(text[i]);
     if (!dots) continue;
     for (int d = 0; d < 15; ++d) {
-      if (dots[d] == '1') fillRect(pixels, x + (d % 3) * kScale, y + (d / 3) * kScale, kScale, kScale, kText);
+      if (dots[d] == '1')
+        fillRect(pixels, x + (d % 3) * kScale, y + (d / 3) * kScale, kScale, kScale, kText);
     }
   }
 }
@@ -71,7 +72,8 @@ void drawText(uint32_t* pixels, int x, int y, const char* text) {
 // The name a key code shows as: letters and digits as themselves (libretro
 // key codes follow ASCII there), anything else as '#'.
 char keyName(uint32_t keycode) {
-  if ((keycode >= 'a' && keycode <= 'z') || (keycode >= '0' && keycode <= '9')) return char(keycode);
+  if ((keycode >= 'a' && keycode <= 'z') || (keycode >= '0' && keycode <= '9'))
+    return char(keycode);
   return '#';
 }
 
@@ -99,7 +101,8 @@ int pointerToPixel(int32_t v, int size) {
 void drawPicture(const DemoState& s, uint32_t* pixels) {
   for (int y = 0; y < kDemoHeight; ++y) {
     for (int x = 0; x < kDemoWidth; ++x) {
-      pixels[y * kDemoWidth + x] = y < kDemoBarsHeight ? kDemoBarColours[x * 8 / kDemoWidth] : kBand;
+      pixels[y * kDemoWidth + x] =
+          y < kDemoBarsHeight ? kDemoBarColours[x * 8 / kDemoWidth] : kBand;
     }
   }
   fillRect(pixels, s.boxX, s.boxY, kBoxSize, kBoxSize, kBox);

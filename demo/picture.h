@@ -10,7 +10,7 @@
 // 0xRRGGBB; each is kDemoWidth / 8 pixels wide and kDemoBarsHeight tall.
 constexpr int kDemoBarsHeight = 150;
 inline constexpr uint32_t kDemoBarColours[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00,
-                                               0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+                                                0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
 
 // Draws the whole picture into `pixels` (kDemoWidth × kDemoHeight, XRGB8888,
 // rows top to bottom without padding).

@@ -86,16 +86,22 @@ void checkParsedLine(std::string_view line) {
       break;
     case CommandKind::kKey: {
       KeyArgs key;
-      require(command->args.size() >= 4 && keyArgs(command->args, &key), "a key record has its 4 fields");
-      require(key.keycode == static_cast<uint32_t>(referenceInt64(command->args[0])), "keycode keeps the low bits");
-      require(key.modifiers == static_cast<uint16_t>(referenceInt64(command->args[3])), "modifiers keep the low bits");
+      require(command->args.size() >= 4 && keyArgs(command->args, &key),
+              "a key record has its 4 fields");
+      require(key.keycode == static_cast<uint32_t>(referenceInt64(command->args[0])),
+              "keycode keeps the low bits");
+      require(key.modifiers == static_cast<uint16_t>(referenceInt64(command->args[3])),
+              "modifiers keep the low bits");
       break;
     }
     case CommandKind::kMouse: {
       MouseArgs mouse;
-      require(command->args.size() >= 7 && mouseArgs(command->args, &mouse), "a mouse record has its 7 fields");
-      require(mouse.dx == static_cast<int16_t>(referenceInt64(command->args[0])), "dx keeps the low bits");
-      require(mouse.py == static_cast<int16_t>(referenceInt64(command->args[5])), "py keeps the low bits");
+      require(command->args.size() >= 7 && mouseArgs(command->args, &mouse),
+              "a mouse record has its 7 fields");
+      require(mouse.dx == static_cast<int16_t>(referenceInt64(command->args[0])),
+              "dx keeps the low bits");
+      require(mouse.py == static_cast<int16_t>(referenceInt64(command->args[5])),
+              "py keeps the low bits");
       break;
     }
   }
@@ -103,7 +109,8 @@ void checkParsedLine(std::string_view line) {
     require(!field.empty(), "no empty field");
     const std::vector<std::string_view> inner = splitFields(field);
     require(inner.size() == 1 && inner[0] == field, "a field holds no white space");
-    require(parseLenientInt64(field) == referenceInt64(field), "lenient integer matches the reference");
+    require(parseLenientInt64(field) == referenceInt64(field),
+            "lenient integer matches the reference");
   }
 }
 

@@ -18,7 +18,8 @@ inline void require(bool holds, const char* what) {
 
 // Cuts `bytes` into consecutive pieces whose sizes the provider chooses (one
 // byte each is within reach); once the provider runs dry the rest is one piece.
-inline std::vector<std::string_view> chunksOf(FuzzedDataProvider* provider, std::string_view bytes) {
+inline std::vector<std::string_view> chunksOf(FuzzedDataProvider* provider,
+                                              std::string_view bytes) {
   std::vector<std::string_view> chunks;
   while (!bytes.empty()) {
     const size_t size = provider->remaining_bytes() == 0

@@ -116,14 +116,14 @@ bool readString(Reader* r, std::string* out) {
         appendUtf8(out, cp);
         break;
       }
-      default:
-        --r->at;
-        return fail(r, "unknown escape");
+      default: --r->at; return fail(r, "unknown escape");
     }
   }
 }
 
-bool isDigit(const Reader& r) { return r.at < r.text.size() && r.text[r.at] >= '0' && r.text[r.at] <= '9'; }
+bool isDigit(const Reader& r) {
+  return r.at < r.text.size() && r.text[r.at] >= '0' && r.text[r.at] <= '9';
+}
 
 bool readNumber(Reader* r, std::string* out) {
   const size_t start = r->at;

@@ -13,7 +13,7 @@
 enum class JsonKind { kString, kNumber, kTrue, kFalse, kNull, kObject, kArray };
 
 struct JsonMember {
-  std::string key;    // decoded (escapes resolved), UTF-8
+  std::string key;  // decoded (escapes resolved), UTF-8
   JsonKind kind;
   std::string value;  // decoded text of a string; the literal text of a number
 };

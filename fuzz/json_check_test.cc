@@ -29,7 +29,7 @@ TEST(StrictJson, AcceptsExactlyTheGrammar) {
       {"NaN", false},
       {"Infinity", false},
       {"tru", false},
-      {"\"tab\there\"", false},       // raw control character
+      {"\"tab\there\"", false},         // raw control character
       {"\"\\x41\"", false},             // unknown escape
       {"\"\\u12\"", false},             // short escape
       {"\"\\ud83d\"", false},           // lone high surrogate
@@ -57,7 +57,9 @@ TEST(StrictJson, AcceptsExactlyTheGrammar) {
 TEST(StrictJson, ReturnsTheDecodedMembersInOrder) {
   std::vector<JsonMember> members;
   std::string err;
-  ASSERT_TRUE(parseStrictJson("{\"z\\u00e9\":\"a\\u003cb\\ud83d\\ude00\",\"a\":-1.5e3,\"n\":[1]}", &members, &err)) << err;
+  ASSERT_TRUE(parseStrictJson("{\"z\\u00e9\":\"a\\u003cb\\ud83d\\ude00\",\"a\":-1.5e3,\"n\":[1]}",
+                              &members, &err))
+      << err;
   ASSERT_EQ(members.size(), 3u);
   EXPECT_EQ(members[0].key, "z\xC3\xA9");
   EXPECT_EQ(members[0].kind, JsonKind::kString);
@@ -74,7 +76,7 @@ TEST(StrictJson, ReplacesEachInvalidByteOnce) {
   } cases[] = {
       {"ok \xC3\xA9", "ok \xC3\xA9"},
       {"\xFF", "\xEF\xBF\xBD"},
-      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},      // a cut sequence: one per byte
+      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a cut sequence: one per byte
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"a\xC0\xAFz", "a\xEF\xBF\xBD\xEF\xBF\xBDz"},
   };

@@ -34,7 +34,8 @@ void onKey(bool down, unsigned keycode, uint32_t character, uint16_t modifiers) 
 }
 
 WriteResult onWrite(FileHandle, const void* data, size_t size) {
-  if (recording != nullptr && data != nullptr) recording->log.append(static_cast<const char*>(data), size);
+  if (recording != nullptr && data != nullptr)
+    recording->log.append(static_cast<const char*>(data), size);
   return WriteResult::kWritten;
 }
 
@@ -57,7 +58,8 @@ void stopRecording(Effects* effects) {
   const InputState& in = host.input;
   effects->running = host.running;
   effects->dx = in.pendingDx, effects->dy = in.pendingDy, effects->wheel = in.pendingWheel;
-  effects->buttons = static_cast<int32_t>(in.buttons.held), effects->px = in.pointerX, effects->py = in.pointerY;
+  effects->buttons = static_cast<int32_t>(in.buttons.held), effects->px = in.pointerX,
+  effects->py = in.pointerY;
   effects->mouseLines = in.mouseLineCount;
   recording = nullptr;
 }

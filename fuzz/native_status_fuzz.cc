@@ -28,7 +28,9 @@ std::vector<JsonMember> readMessage(const std::string& json) {
   return members;
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 // `got` is the start of `input` as escaped and read back: cut only, never
 // altered, and whole when `whole` says the input is short enough.
@@ -38,7 +40,9 @@ void checkCut(const std::string& got, std::string_view input, bool whole) {
   if (whole) require(got == full, "a short text is whole");
 }
 
-void checkCut(const std::string& got, std::string_view input) { checkCut(got, input, input.size() <= kNeverCut); }
+void checkCut(const std::string& got, std::string_view input) {
+  checkCut(got, input, input.size() <= kNeverCut);
+}
 
 void checkError(std::string_view text) {
   const std::string json = nativeErrorStatus(text);
@@ -68,7 +72,8 @@ void checkGeometry(std::string_view state, uint32_t width, uint32_t height, floa
               m[2].key == "height",
           "geometry keys");
   checkCut(m[0].value, state);
-  require(m[1].value == std::to_string(width) && m[2].value == std::to_string(height), "width and height");
+  require(m[1].value == std::to_string(width) && m[2].value == std::to_string(height),
+          "width and height");
   if (!withAspect) return;
   require(m[3].key == "aspect" && m[3].kind == JsonKind::kNumber, "aspect is a number");
   const std::string& text = m[3].value;
@@ -88,7 +93,8 @@ void checkCore(const char* name, const char* version, unsigned api) {
   require(m.size() == 2 && m[0].value == "core" && m[1].key == "message", "core keys");
   const std::string suffix = " \xC2\xB7 API " + std::to_string(api);
   const std::string& message = m[1].value;
-  require(message.size() >= suffix.size() && message.ends_with(suffix), "core ends with the API version");
+  require(message.size() >= suffix.size() && message.ends_with(suffix),
+          "core ends with the API version");
   const std::string identity = message.substr(0, message.size() - suffix.size());
   const std::string_view shownName = name ? name : "Libretro";
   const bool withVersion = version != nullptr && version[0] != '\0';
@@ -97,7 +103,8 @@ void checkCore(const char* name, const char* version, unsigned api) {
   } else if (shownName.size() <= kNeverCut) {
     const std::string head = replaceInvalidUtf8(shownName) + " ";
     require(startsWith(identity, head), "core names the library, then a space");
-    checkCut(identity.substr(head.size()), version, shownName.size() + strlen(version) <= kNeverCut);
+    checkCut(identity.substr(head.size()), version,
+             shownName.size() + strlen(version) <= kNeverCut);
   }
 }
 
@@ -112,9 +119,7 @@ std::string consumeCText(FuzzedDataProvider* provider, size_t maxLength) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
   switch (provider.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-      checkError(provider.ConsumeRandomLengthString(1200));
-      break;
+    case 0: checkError(provider.ConsumeRandomLengthString(1200)); break;
     case 1: {
       const std::string name = provider.ConsumeRandomLengthString(600);
       checkStage(name, provider.ConsumeRandomLengthString(1200));
@@ -124,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string state = provider.ConsumeRandomLengthString(80);
       const uint32_t width = provider.ConsumeIntegral<uint32_t>();
       const uint32_t height = provider.ConsumeIntegral<uint32_t>();
-      checkGeometry(state, width, height, std::bit_cast<float>(provider.ConsumeIntegral<uint32_t>()));
+      checkGeometry(state, width, height,
+                    std::bit_cast<float>(provider.ConsumeIntegral<uint32_t>()));
       break;
     }
     default: {

@@ -29,7 +29,8 @@ struct CoreMemory {
   // it: up to the first NUL, at most `limit` bytes. Without a NUL below the
   // limit the block may end right after the text, so any byte read past the
   // limit is caught.
-  const char* text(FuzzedDataProvider* provider, size_t maxLength, size_t limit, std::string* read) {
+  const char* text(FuzzedDataProvider* provider, size_t maxLength, size_t limit,
+                   std::string* read) {
     std::string bytes = provider->ConsumeRandomLengthString(maxLength);
     if (bytes.size() >= limit && provider->ConsumeBool()) bytes.resize(limit);
     const bool terminated = bytes.size() < limit || provider->ConsumeBool();
@@ -43,8 +44,8 @@ struct CoreMemory {
 };
 
 const char* forcedValue(const std::string& key, const std::vector<std::string>& offered) {
-  const std::pair<const char*, const char*> kForced[] = {{"scummvm_pointer_device", "mouse"},
-                                                          {"scummvm_video_hw_acceleration", "disabled"}};
+  const std::pair<const char*, const char*> kForced[] = {
+      {"scummvm_pointer_device", "mouse"}, {"scummvm_video_hw_acceleration", "disabled"}};
   for (const auto& [forcedKey, value] : kForced) {
     if (key != forcedKey) continue;
     for (const std::string& offer : offered)
@@ -101,8 +102,10 @@ void registerDefinitions(FuzzedDataProvider* provider, CoreMemory* memory, Model
     std::string key, chosen;
     d.key = memory->text(provider, 600, kKeyLimit, &key);
     std::vector<std::string> offered(provider->ConsumeIntegralInRange(0, 4));
-    for (size_t v = 0; v < offered.size(); ++v) d.values[v].value = memory->text(provider, 40, kValueLimit, &offered[v]);
-    d.default_value = provider->ConsumeBool() ? memory->text(provider, 1100, kValueLimit, &chosen) : nullptr;
+    for (size_t v = 0; v < offered.size(); ++v)
+      d.values[v].value = memory->text(provider, 40, kValueLimit, &offered[v]);
+    d.default_value =
+        provider->ConsumeBool() ? memory->text(provider, 1100, kValueLimit, &chosen) : nullptr;
     const char* forced = forcedValue(key, offered);
     model->set(key, forced ? forced : chosen);
   }
@@ -144,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RetroVariable variable;
     variable.key = memory.text(&provider, 40, kKeyLimit, &key);
     if (!model.chosen.empty() && provider.ConsumeBool()) {
-      const auto& [knownKey, knownValue] = model.chosen[provider.ConsumeIntegralInRange<size_t>(0, model.chosen.size() - 1)];
+      const auto& [knownKey, knownValue] =
+          model.chosen[provider.ConsumeIntegralInRange<size_t>(0, model.chosen.size() - 1)];
       variable.key = knownKey.c_str();
       key = knownKey;
       if (provider.ConsumeBool()) {
@@ -155,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (value.empty()) variable.value = memory.text(&provider, 40, kValueLimit, &value);
     const std::string keyCopy = key, valueCopy = value;  // model.chosen may move under `key`
     const bool stored = setVariable(&variable);
-    require(stored == (!keyCopy.empty() && !valueCopy.empty()), "command 70 stores non-empty pairs only");
+    require(stored == (!keyCopy.empty() && !valueCopy.empty()),
+            "command 70 stores non-empty pairs only");
     if (stored) model.set(keyCopy, valueCopy);
     checkAnswers(&model);
   }

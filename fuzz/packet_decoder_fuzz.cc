@@ -22,7 +22,8 @@ Decoded decode(const std::vector<std::string_view>& chunks) {
   Decoded d;
   PacketDecoder decoder;
   d.ok = true;
-  for (std::string_view chunk : chunks) d.ok = decodePackets(&decoder, chunk.data(), chunk.size(), &d.packets) && d.ok;
+  for (std::string_view chunk : chunks)
+    d.ok = decodePackets(&decoder, chunk.data(), chunk.size(), &d.packets) && d.ok;
   d.errorBeforeEnd = decoder.error;
   d.finished = finishDecoding(&decoder);
   d.error = decoder.error;
@@ -32,7 +33,8 @@ Decoded decode(const std::vector<std::string_view>& chunks) {
 bool samePackets(const std::vector<DecodedPacket>& a, const std::vector<DecodedPacket>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].kind != b[i].kind || a[i].offset != b[i].offset || a[i].payload != b[i].payload) return false;
+    if (a[i].kind != b[i].kind || a[i].offset != b[i].offset || a[i].payload != b[i].payload)
+      return false;
   }
   return true;
 }
@@ -45,7 +47,8 @@ void checkArbitraryBytes(FuzzedDataProvider* provider) {
   require(whole.ok == pieces.ok && whole.finished == pieces.finished && whole.error == pieces.error,
           "pieces get the same verdict");
   require(whole.ok == whole.errorBeforeEnd.empty(), "a false return comes with its error");
-  require(whole.finished == whole.error.empty() && (whole.ok || !whole.finished), "a broken stream stays broken");
+  require(whole.finished == whole.error.empty() && (whole.ok || !whole.finished),
+          "a broken stream stays broken");
   uint64_t offset = 0;
   for (const DecodedPacket& packet : whole.packets) {
     require(packet.offset == offset, "each packet starts where the last ended");
@@ -53,7 +56,8 @@ void checkArbitraryBytes(FuzzedDataProvider* provider) {
     offset += kPacketHeaderSize + packet.payload.size();
   }
   require(offset <= stream.size(), "packets lie inside the stream");
-  if (whole.finished) require(offset == stream.size(), "a clean end means every byte is in a packet");
+  if (whole.finished)
+    require(offset == stream.size(), "a clean end means every byte is in a packet");
 }
 
 // Appends one well-formed packet made from the provider's bytes.
@@ -98,8 +102,11 @@ void checkRoundTrip(FuzzedDataProvider* provider) {
   require(back.ok && back.finished, "well-formed packets decode cleanly");
   require(samePackets(back.packets, sent), "encode then decode gives the packets back");
   for (const DecodedPacket& packet : back.packets) {
-    if (packet.kind == 1) require(packet.payload.size() == 8 + 4ull * packet.videoWidth() * packet.videoHeight(), "video size views");
-    if (packet.kind == 2) require(packet.payload.size() == 8 + 4ull * packet.audioFrames(), "audio frame view");
+    if (packet.kind == 1)
+      require(packet.payload.size() == 8 + 4ull * packet.videoWidth() * packet.videoHeight(),
+              "video size views");
+    if (packet.kind == 2)
+      require(packet.payload.size() == 8 + 4ull * packet.audioFrames(), "audio frame view");
   }
 }
 

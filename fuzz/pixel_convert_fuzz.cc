@@ -20,9 +20,13 @@ struct Block {
   uint8_t* data() { return bytes.data() + misalign; }
 };
 
-Block makeBlock(size_t size, size_t misalign) { return Block{std::vector<uint8_t>(misalign + size), misalign}; }
+Block makeBlock(size_t size, size_t misalign) {
+  return Block{std::vector<uint8_t>(misalign + size), misalign};
+}
 
-bool sameBytes(const uint8_t* a, const uint8_t* b, size_t size) { return size == 0 || memcmp(a, b, size) == 0; }
+bool sameBytes(const uint8_t* a, const uint8_t* b, size_t size) {
+  return size == 0 || memcmp(a, b, size) == 0;
+}
 
 }  // namespace
 
@@ -42,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Block source = makeBlock(sourceSize, misalign);
   const std::vector<uint8_t> pixels = provider.ConsumeRemainingBytes<uint8_t>();
   for (size_t i = 0; i < sourceSize; ++i)
-    source.data()[i] = pixels.empty() ? static_cast<uint8_t>(i * 131 + 7) : pixels[i % pixels.size()];
+    source.data()[i] =
+        pixels.empty() ? static_cast<uint8_t>(i * 131 + 7) : pixels[i % pixels.size()];
 
   const size_t outRow = width * 4;
   std::vector<uint8_t> expected(outRow * height);
@@ -56,13 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t r = 0; r < height; ++r) {
       Block out = makeBlock(outRow, misalign);
       row(source.data() + r * pitch, out.data(), width);
-      require(sameBytes(out.data(), expected.data() + r * outRow, outRow), "a path matches the portable one");
+      require(sameBytes(out.data(), expected.data() + r * outRow, outRow),
+              "a path matches the portable one");
     }
   }
 
   Block frame = makeBlock(outRow * height, misalign);
   convertFrame(format, source.data(), pitch, width, height, frame.data());
-  require(sameBytes(frame.data(), expected.data(), expected.size()), "a frame matches the portable rows");
+  require(sameBytes(frame.data(), expected.data(), expected.size()),
+          "a frame matches the portable rows");
   if (height > 0) {
     Block out = makeBlock(outRow, 0);
     convertRow(format, source.data(), out.data(), width);

@@ -39,8 +39,8 @@ template <typename Float>
 void checkFloatText(const std::string& text, Float value) {
   const size_t e = text.find('e');
   const Float magnitude = std::fabs(value);
-  const bool wantExponent =
-      magnitude != 0 && (magnitude < static_cast<Float>(1e-6) || magnitude >= static_cast<Float>(1e21));
+  const bool wantExponent = magnitude != 0 && (magnitude < static_cast<Float>(1e-6) ||
+                                               magnitude >= static_cast<Float>(1e21));
   require((e != std::string::npos) == wantExponent, "exponent form exactly outside [1e-6, 1e21)");
   if (e != std::string::npos) {
     require(e + 2 < text.size() && (text[e + 1] == '+' || text[e + 1] == '-') && text[e + 2] != '0',
@@ -53,15 +53,18 @@ void checkValue(const JsonMember& member, const StatusValue& value) {
     require(member.kind == JsonKind::kString && member.value == replaceInvalidUtf8(*s),
             "a string reads back with invalid bytes as U+FFFD");
   } else if (const int64_t* i = std::get_if<int64_t>(&value)) {
-    require(member.kind == JsonKind::kNumber && member.value == std::to_string(*i), "int64 reads back");
+    require(member.kind == JsonKind::kNumber && member.value == std::to_string(*i),
+            "int64 reads back");
   } else if (const uint64_t* u = std::get_if<uint64_t>(&value)) {
-    require(member.kind == JsonKind::kNumber && member.value == std::to_string(*u), "uint64 reads back");
+    require(member.kind == JsonKind::kNumber && member.value == std::to_string(*u),
+            "uint64 reads back");
   } else if (const bool* b = std::get_if<bool>(&value)) {
     require(member.kind == (*b ? JsonKind::kTrue : JsonKind::kFalse), "bool reads back");
   } else if (const float* f = std::get_if<float>(&value)) {
     require(member.kind == JsonKind::kNumber, "float is a number");
     const float back = std::strtof(member.value.c_str(), nullptr);
-    require(std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(*f), "float round-trips at float precision");
+    require(std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(*f),
+            "float round-trips at float precision");
     checkFloatText(member.value, *f);
   } else {
     const double d = std::get<double>(value);
@@ -99,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<JsonMember> members;
   std::string err;
   require(parseStrictJson(json, &members, &err), "output is strict JSON");
-  require(json.front() == '{' && members.size() == fields.size(), "one object, one member per field");
+  require(json.front() == '{' && members.size() == fields.size(),
+          "one object, one member per field");
   size_t i = 0;
   for (const auto& [key, value] : fields) {
     require(members[i].key == replaceInvalidUtf8(key), "keys read back in sorted order");

@@ -9,9 +9,19 @@
 #include <vector>
 
 enum class CommandKind {
-  kSave, kLoad, kKey, kMouse, kQuit, kReset,
-  kOptions, kOption,
-  kDiscs, kDiscEject, kDiscInsert, kDiscIndex, kDiscAdd,
+  kSave,
+  kLoad,
+  kKey,
+  kMouse,
+  kQuit,
+  kReset,
+  kOptions,
+  kOption,
+  kDiscs,
+  kDiscEject,
+  kDiscInsert,
+  kDiscIndex,
+  kDiscAdd,
 };
 
 struct Command {

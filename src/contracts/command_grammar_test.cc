@@ -64,7 +64,10 @@ TEST(CommandGrammar, Lines) {
       {"M 1 2 3 4 5 6", "ignored"},
       {"M" + kLineSeparator + "1 2 3 4 5 6 7 8", "mouse [1] [2] [3] [4] [5] [6] [7] [8]"},
       // An invalid byte is not white space: it belongs to its field.
-      {"K 6\xFF" "5 1 97 0", "key [6\xFF" "5] [1] [97] [0]"},
+      {"K 6\xFF"
+       "5 1 97 0",
+       "key [6\xFF"
+       "5] [1] [97] [0]"},
       {"\xFFQUIT", "ignored"},
       // OPTION: the key is a field, the value the trimmed rest with its spaces.
       {"OPTIONS", "options"},
@@ -78,7 +81,8 @@ TEST(CommandGrammar, Lines) {
       {"option cycles max", "ignored"},
       {"OPTIONX cycles max", "ignored"},
   };
-  for (const Case& c : cases) EXPECT_EQ(describe(parseCommandLine(c.line)), c.parsed) << testing::PrintToString(c.line);
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(parseCommandLine(c.line)), c.parsed) << testing::PrintToString(c.line);
 }
 
 TEST(CommandGrammar, TrimAndSplitUseUnicodeSpace) {
@@ -171,8 +175,10 @@ TEST(CommandGrammar, MouseArgsKeepLowBits) {
   const Case cases[] = {
       {{"5", "-3", "1", "0", "100", "200", "1"}, {5, -3, 1, 0, 100, 200, true}},
       {{"70000", "0", "0", "0", "0", "0", "0"}, {4464, 0, 0, 0, 0, 0, false}},
-      {{"32768", "-32769", "4294967301", "65535", "-1", "99999", "65536"}, {-32768, 32767, 5, -1, -1, -31073, true}},
-      {{"x", "1.5", "-1", "-2", "+7", "9223372036854775808", "-0"}, {0, 0, 0xFFFFFFFFu, -2, 7, -1, false}},
+      {{"32768", "-32769", "4294967301", "65535", "-1", "99999", "65536"},
+       {-32768, 32767, 5, -1, -1, -31073, true}},
+      {{"x", "1.5", "-1", "-2", "+7", "9223372036854775808", "-0"},
+       {0, 0, 0xFFFFFFFFu, -2, 7, -1, false}},
   };
   for (const Case& c : cases) {
     MouseArgs m{};

@@ -68,10 +68,10 @@ OptionVerdict checkOptionRequest(const std::vector<CoreOption>& declared,
                                  const OptionRequest& request);
 
 struct OptionCatalogue {
-  std::vector<CoreOption> declared;  // the latest declaration, in its order
+  std::vector<CoreOption> declared;           // the latest declaration, in its order
   std::map<std::string, std::string> chosen;  // the launcher's values, by key
-  std::vector<OptionRequest> startup;  // start-up requests whose key is not declared yet
-  bool changed = false;  // a launcher's value the core has not been told of
+  std::vector<OptionRequest> startup;         // start-up requests whose key is not declared yet
+  bool changed = false;                       // a launcher's value the core has not been told of
 };
 
 struct RefusedRequest {

@@ -28,7 +28,8 @@ TEST(CoreOption, LegacyText) {
     const char* described;
   } cases[] = {
       {"Cycles; auto|max|3000", "k desc=[Cycles] cat=[] default=[auto] values=[auto][max][3000]"},
-      {" Speed ; 1x (native) | 2x ", "k desc=[Speed] cat=[] default=[1x (native)] values=[1x (native)][2x]"},
+      {" Speed ; 1x (native) | 2x ",
+       "k desc=[Speed] cat=[] default=[1x (native)] values=[1x (native)][2x]"},
       {"a|b", "k desc=[] cat=[] default=[a] values=[a][b]"},
       {"A;B; c|d", "k desc=[A] cat=[] default=[B; c] values=[B; c][d]"},
       {"Desc;", "k desc=[Desc] cat=[] default=[] values=[]"},
@@ -40,7 +41,8 @@ TEST(CoreOption, LegacyText) {
 // The same two options declared in each form read the same, the category
 // aside, which only the second form has.
 TEST(CoreOption, EveryFormReadsTheSame) {
-  RetroVariable legacy[] = {{"cycles", "Cycles; auto|max"}, {"sb", "Sound; on|off"}, {nullptr, nullptr}};
+  RetroVariable legacy[] = {
+      {"cycles", "Cycles; auto|max"}, {"sb", "Sound; on|off"}, {nullptr, nullptr}};
 
   RetroCoreOptionDefinition v1[3] = {};
   RetroCoreOptionV2Definition v2[3] = {};
@@ -74,7 +76,8 @@ TEST(CoreOption, EveryFormReadsTheSame) {
   EXPECT_TRUE(readCoreOptionsV2(&noDefinitions).empty());
   v1[0].desc = nullptr;
   v1[0].default_value = nullptr;
-  EXPECT_EQ(describe(readCoreOptions(v1)[0]), "cycles desc=[] cat=[] default=[] values=[auto][max]");
+  EXPECT_EQ(describe(readCoreOptions(v1)[0]),
+            "cycles desc=[] cat=[] default=[] values=[auto][max]");
 }
 
 TEST(CoreOption, RequestVerdicts) {
@@ -128,9 +131,9 @@ TEST(CoreOption, CatalogueKeepsChoicesStillAllowed) {
   EXPECT_EQ(chosenValue(catalogue, "sb"), nullptr);
 
   // Declared again: "cycles" no longer lists "max", "machine" still lists "ega".
-  refused = declareOptions(&catalogue, {legacyOption("cycles", "C; auto|3000"),
-                                        legacyOption("machine", "M; ega|svga"),
-                                        legacyOption("later", "L; x|y")});
+  refused = declareOptions(
+      &catalogue, {legacyOption("cycles", "C; auto|3000"), legacyOption("machine", "M; ega|svga"),
+                   legacyOption("later", "L; x|y")});
   EXPECT_TRUE(refused.empty());
   EXPECT_EQ(chosenValue(catalogue, "cycles"), nullptr);
   ASSERT_NE(chosenValue(catalogue, "machine"), nullptr);

@@ -154,8 +154,7 @@ typedef void (*RetroVideoRefreshFn)(const void* data, unsigned width, unsigned h
 typedef void (*RetroAudioSampleFn)(int16_t left, int16_t right);
 typedef size_t (*RetroAudioSampleBatchFn)(const int16_t* data, size_t frames);
 typedef void (*RetroInputPollFn)(void);
-typedef int16_t (*RetroInputStateFn)(unsigned port, unsigned device, unsigned index,
-                                     unsigned id);
+typedef int16_t (*RetroInputStateFn)(unsigned port, unsigned device, unsigned index, unsigned id);
 
 // retro_get_memory_data and retro_get_memory_size, optional in a core.
 typedef void* (*RetroGetMemoryDataFn)(unsigned id);

@@ -26,14 +26,15 @@ TEST(LineSplitter, SplitsAtLfWhateverTheChunks) {
   const Case cases[] = {
       {{"QUIT\n"}, {"QUIT"}},
       {{"QUIT\r\n"}, {"QUIT"}},
-      {{"A\r\r\n"}, {"A\r"}},             // only one CR goes
-      {{"A\r", "\n"}, {"A"}},              // the CR and its LF in two chunks
+      {{"A\r\r\n"}, {"A\r"}},                        // only one CR goes
+      {{"A\r", "\n"}, {"A"}},                        // the CR and its LF in two chunks
       {{"RE", "SET\nQU", "IT"}, {"RESET", "QUIT"}},  // a last line without LF
       {{"\n\nX\n"}, {"", "", "X"}},
       {{"a\nb\n", "", "c\n"}, {"a", "b", "c"}},
-      {{"tail\r"}, {"tail"}},              // the end of input ends the line too
+      {{"tail\r"}, {"tail"}},  // the end of input ends the line too
   };
-  for (const Case& c : cases) EXPECT_EQ(split(64, c.chunks), c.lines) << ::testing::PrintToString(c.chunks);
+  for (const Case& c : cases)
+    EXPECT_EQ(split(64, c.chunks), c.lines) << ::testing::PrintToString(c.chunks);
 }
 
 TEST(LineSplitter, DropsAnOverlongLineUpToItsLfAndReadsOn) {

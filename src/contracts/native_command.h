@@ -9,7 +9,8 @@ enum class NativeCommandKind { kNone, kQuit, kReset, kKey, kMouse, kOptions, kOp
 
 struct NativeCommand {
   NativeCommandKind kind = NativeCommandKind::kNone;
-  int32_t numbers[7] = {};  // K: keycode, down, character, modifiers; M: dx dy buttons wheel px py inside
+  int32_t numbers[7] =
+      {};  // K: keycode, down, character, modifiers; M: dx dy buttons wheel px py inside
   // OPTION: views into the parsed line; the value is empty when the line has none.
   std::string_view key;
   std::string_view value;

@@ -11,25 +11,18 @@ TEST(NativeCommand, ExactQuitAndReset) {
     NativeCommandKind kind;
   };
   const Case cases[] = {
-      {"QUIT", NativeCommandKind::kQuit},
-      {"RESET", NativeCommandKind::kReset},
-      {"QUIT ", NativeCommandKind::kNone},
-      {" QUIT", NativeCommandKind::kNone},
+      {"QUIT", NativeCommandKind::kQuit},   {"RESET", NativeCommandKind::kReset},
+      {"QUIT ", NativeCommandKind::kNone},  {" QUIT", NativeCommandKind::kNone},
       {"QUIT\r", NativeCommandKind::kNone},  // the reader removes the CR before the LF
-      {"quit", NativeCommandKind::kNone},
-      {"RESET 1", NativeCommandKind::kNone},
-      {"", NativeCommandKind::kNone},
-      {"M", NativeCommandKind::kNone},
-      {"M\t1 2", NativeCommandKind::kNone},
-      {" M 1", NativeCommandKind::kNone},
-      {"m 1", NativeCommandKind::kNone},
-      {"K", NativeCommandKind::kNone},
-      {"KK 1", NativeCommandKind::kNone},
-      {"STATE_SAVE a.state", NativeCommandKind::kNone},
-      {"M ", NativeCommandKind::kMouse},
-      {"K ", NativeCommandKind::kKey},
+      {"quit", NativeCommandKind::kNone},   {"RESET 1", NativeCommandKind::kNone},
+      {"", NativeCommandKind::kNone},       {"M", NativeCommandKind::kNone},
+      {"M\t1 2", NativeCommandKind::kNone}, {" M 1", NativeCommandKind::kNone},
+      {"m 1", NativeCommandKind::kNone},    {"K", NativeCommandKind::kNone},
+      {"KK 1", NativeCommandKind::kNone},   {"STATE_SAVE a.state", NativeCommandKind::kNone},
+      {"M ", NativeCommandKind::kMouse},    {"K ", NativeCommandKind::kKey},
   };
-  for (const Case& c : cases) EXPECT_EQ(parseNativeLine(c.line).kind, c.kind) << testing::PrintToString(c.line);
+  for (const Case& c : cases)
+    EXPECT_EQ(parseNativeLine(c.line).kind, c.kind) << testing::PrintToString(c.line);
 }
 
 TEST(NativeCommand, Numbers) {
@@ -53,7 +46,7 @@ TEST(NativeCommand, Numbers) {
       // A minus sign is stepped over even right after a number.
       {"M 1-2 3", kMouse, {1, -2, 3, 0, 0, 0, 0}},
       {"M 1--2 3", kMouse, {1, 0, -2, 3, 0, 0, 0}},
-      {"M - 4", kMouse, {0, 4, 0, 0, 0, 0, 0}},   // a lone minus is a number without digits
+      {"M - 4", kMouse, {0, 4, 0, 0, 0, 0, 0}},  // a lone minus is a number without digits
       {"M -0 -2147483648", kMouse, {0, INT32_MIN, 0, 0, 0, 0, 0}},
       {"K 65 1 97 0", kKey, {65, 1, 97, 0, 0, 0, 0}},
       {"K 65 yes 97 0", kKey, {65, 0, 0, 0, 0, 0, 0}},

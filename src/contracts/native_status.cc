@@ -50,7 +50,8 @@ size_t escapeUnit(std::string_view s, char unit[6], size_t* unitLength) {
 // Appends `text` escaped, whole characters only, while *out stays within
 // `limit` bytes. With backslashMayOverrun a \" or \\ that starts below the
 // limit may end one byte past it.
-void appendEscaped(std::string* out, std::string_view text, size_t limit, bool backslashMayOverrun) {
+void appendEscaped(std::string* out, std::string_view text, size_t limit,
+                   bool backslashMayOverrun) {
   size_t i = 0;
   while (i < text.size()) {
     char unit[6];
@@ -71,7 +72,8 @@ void appendAspect(std::string* out, float aspect) {
   // An absurd aspect saturates rather than overflowing the conversion.
   const uint32_t n = scaled < 4294967296.0f ? static_cast<uint32_t>(scaled) : UINT32_MAX;
   char text[32];
-  std::snprintf(text, sizeof text, "%u.%03u", static_cast<unsigned>(n / 1000), static_cast<unsigned>(n % 1000));
+  std::snprintf(text, sizeof text, "%u.%03u", static_cast<unsigned>(n / 1000),
+                static_cast<unsigned>(n % 1000));
   out->append(text);
 }
 
@@ -95,7 +97,8 @@ std::string nativeStageStatus(std::string_view name, std::string_view text) {
   return out;
 }
 
-std::string nativeGeometryStatus(std::string_view state, uint32_t width, uint32_t height, float aspect) {
+std::string nativeGeometryStatus(std::string_view state, uint32_t width, uint32_t height,
+                                 float aspect) {
   std::string out = "{\"state\":\"";
   appendEscaped(&out, state, kMaxPayload, false);
   out += "\",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height);
@@ -130,8 +133,7 @@ std::string nativeSaveMemoryErrorStatus(std::string_view operation, std::string_
   return out;
 }
 
-std::string nativeTextStatus(std::string_view state,
-                             const NativeTextFields& fields,
+std::string nativeTextStatus(std::string_view state, const NativeTextFields& fields,
                              std::string_view tail) {
   std::string out = "{\"state\":\"";
   appendEscaped(&out, state, SIZE_MAX, false);

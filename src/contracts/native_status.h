@@ -24,7 +24,8 @@ std::string nativeStageStatus(std::string_view name, std::string_view text);
 // {"state":"<state>","width":W,"height":H[,"aspect":A]}; aspect only when it
 // is above 0.01, printed as N/1000 with three decimals, N = aspect*1000+0.5
 // in float arithmetic (saturating at 4294967.295).
-std::string nativeGeometryStatus(std::string_view state, uint32_t width, uint32_t height, float aspect);
+std::string nativeGeometryStatus(std::string_view state, uint32_t width, uint32_t height,
+                                 float aspect);
 
 // {"state":"core","message":"<identity>"}: name ("Libretro" for null), then a
 // space and the version when it is neither null nor empty, then " · API " and
@@ -57,6 +58,5 @@ using NativeTextFields = std::vector<std::pair<std::string_view, std::string_vie
 // {"state":"<state>"} followed by the given "key":"text" pairs, in order, each
 // text escaped and kept whole, then `tail` (already JSON, may be empty) and
 // the closing brace.
-std::string nativeTextStatus(std::string_view state,
-                             const NativeTextFields& fields,
+std::string nativeTextStatus(std::string_view state, const NativeTextFields& fields,
                              std::string_view tail);

@@ -13,16 +13,23 @@ const std::string kCorePrefix = "{\"state\":\"core\",\"message\":\"";
 
 TEST(NativeStatus, WireForms) {
   EXPECT_EQ(nativeStageStatus("startup", "Demarrage du moteur KESTO natif..."),
-            "{\"state\":\"stage\",\"stage\":\"startup\",\"message\":\"Demarrage du moteur KESTO natif...\"}");
-  EXPECT_EQ(nativeCoreStatus("Example", "1.0", 1), "{\"state\":\"core\",\"message\":\"Example 1.0 · API 1\"}");
-  EXPECT_EQ(nativeGeometryStatus("av", 640, 480, 4.0f / 3.0f), "{\"state\":\"av\",\"width\":640,\"height\":480,\"aspect\":1.333}");
-  EXPECT_EQ(nativeGeometryStatus("geometry", 320, 200, 0.0f), "{\"state\":\"geometry\",\"width\":320,\"height\":200}");
+            "{\"state\":\"stage\",\"stage\":\"startup\",\"message\":\"Demarrage du moteur KESTO "
+            "natif...\"}");
+  EXPECT_EQ(nativeCoreStatus("Example", "1.0", 1),
+            "{\"state\":\"core\",\"message\":\"Example 1.0 · API 1\"}");
+  EXPECT_EQ(nativeGeometryStatus("av", 640, 480, 4.0f / 3.0f),
+            "{\"state\":\"av\",\"width\":640,\"height\":480,\"aspect\":1.333}");
+  EXPECT_EQ(nativeGeometryStatus("geometry", 320, 200, 0.0f),
+            "{\"state\":\"geometry\",\"width\":320,\"height\":200}");
   EXPECT_EQ(nativeErrorStatus("Impossible de charger le core Libretro"),
             "{\"state\":\"error\",\"message\":\"Impossible de charger le core Libretro\"}");
-  EXPECT_EQ(nativeSaveMemoryErrorStatus("save", "C:\\saves\\Zelda.srm", "write C:\\saves\\Zelda.srm: Disk full"),
-            "{\"state\":\"save_memory_error\",\"operation\":\"save\",\"path\":\"C:\\\\saves\\\\Zelda.srm\","
+  EXPECT_EQ(nativeSaveMemoryErrorStatus("save", "C:\\saves\\Zelda.srm",
+                                        "write C:\\saves\\Zelda.srm: Disk full"),
+            "{\"state\":\"save_memory_error\",\"operation\":\"save\",\"path\":\"C:"
+            "\\\\saves\\\\Zelda.srm\","
             "\"message\":\"write C:\\\\saves\\\\Zelda.srm: Disk full\"}");
-  EXPECT_STREQ(kNativeRunningStatus, "{\"state\":\"running\",\"message\":\"Moteur Libretro natif actif\"}");
+  EXPECT_STREQ(kNativeRunningStatus,
+               "{\"state\":\"running\",\"message\":\"Moteur Libretro natif actif\"}");
 }
 
 TEST(NativeStatus, AspectThreeDecimalsAboveOneHundredth) {
@@ -73,7 +80,8 @@ TEST(NativeStatus, CoreIdentity) {
       {"ScummVM", "2.9.0git", 1, "ScummVM 2.9.0git · API 1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(nativeCoreStatus(c.name, c.version, c.api), kCorePrefix + c.message + "\"}") << c.message;
+    EXPECT_EQ(nativeCoreStatus(c.name, c.version, c.api), kCorePrefix + c.message + "\"}")
+        << c.message;
   }
 }
 
@@ -87,22 +95,27 @@ TEST(NativeStatus, MendsTextsIntoValidJson) {
   const Case cases[] = {
       {"a\"b\\c", "a\\\"b\\\\c"},
       {"Le core a refuse le contenu", "Le core a refuse le contenu"},
-      {"<&> / \x7F", "<&> / \x7F"},                                   // no HTML escapes, DEL raw
-      {"arr\xC3\xAAt\xC3\xA9 \xE2\x80\xA8", "arr\xC3\xAAt\xC3\xA9 \xE2\x80\xA8"},  // valid UTF-8 raw
+      {"<&> / \x7F", "<&> / \x7F"},  // no HTML escapes, DEL raw
+      {"arr\xC3\xAAt\xC3\xA9 \xE2\x80\xA8",
+       "arr\xC3\xAAt\xC3\xA9 \xE2\x80\xA8"},  // valid UTF-8 raw
       {"line\r\n\ttab", "line\\u000d\\u000a\\u0009tab"},
       {std::string("nul\0x\x1f", 6), "nul\\u0000x\\u001f"},
       {"bad\xFF\xC3", "bad\\ufffd\\ufffd"},
       {"\xED\xA0\x80!", "\\ufffd\\ufffd\\ufffd!"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(nativeErrorStatus(c.text), kErrorPrefix + c.escaped + "\"}") << testing::PrintToString(c.text);
-    EXPECT_EQ(nativeStageStatus("s", c.text), "{\"state\":\"stage\",\"stage\":\"s\",\"message\":\"" + c.escaped + "\"}");
+    EXPECT_EQ(nativeErrorStatus(c.text), kErrorPrefix + c.escaped + "\"}")
+        << testing::PrintToString(c.text);
+    EXPECT_EQ(nativeStageStatus("s", c.text),
+              "{\"state\":\"stage\",\"stage\":\"s\",\"message\":\"" + c.escaped + "\"}");
     EXPECT_EQ(nativeSaveMemoryErrorStatus("load", c.text, c.text),
               "{\"state\":\"save_memory_error\",\"operation\":\"load\",\"path\":\"" + c.escaped +
                   "\",\"message\":\"" + c.escaped + "\"}");
   }
-  EXPECT_EQ(nativeCoreStatus("N\n\xFF", "v\"\x01", 3), kCorePrefix + "N\\u000a\\ufffd v\\\"\\u0001 · API 3\"}");
-  EXPECT_EQ(nativeStageStatus("a\"b", "t"), "{\"state\":\"stage\",\"stage\":\"a\\\"b\",\"message\":\"t\"}");
+  EXPECT_EQ(nativeCoreStatus("N\n\xFF", "v\"\x01", 3),
+            kCorePrefix + "N\\u000a\\ufffd v\\\"\\u0001 · API 3\"}");
+  EXPECT_EQ(nativeStageStatus("a\"b", "t"),
+            "{\"state\":\"stage\",\"stage\":\"a\\\"b\",\"message\":\"t\"}");
 }
 
 TEST(NativeStatus, StageStaysWithinItsBuffer) {
@@ -137,11 +150,11 @@ TEST(NativeStatus, ErrorTextCutAtWholeCharacters) {
   const Case cases[] = {
       {std::string(452, 'a'), std::string(452, 'a')},
       {std::string(600, 'a'), std::string(452, 'a')},
-      {a451 + "\"zzz", a451 + "\\\""},                        // 453 bytes
+      {a451 + "\"zzz", a451 + "\\\""},  // 453 bytes
       {a451 + "\\", a451 + "\\\\"},
       {std::string(452, 'a') + "\"", std::string(452, 'a')},  // pair would start past the limit
       {std::string(300, '"'), quotePairs},                    // the last pair starts at 450
-      {a451 + "\xC3\xA9", a451},                             // é would end at 453
+      {a451 + "\xC3\xA9", a451},                              // é would end at 453
       {std::string(450, 'a') + "\xC3\xA9z", std::string(450, 'a') + "\xC3\xA9"},
       {std::string(450, 'a') + "\xE2\x80\xA6", std::string(450, 'a')},
       {std::string(446, 'a') + "\x01", std::string(446, 'a') + "\\u0001"},
@@ -169,16 +182,20 @@ TEST(NativeStatus, IdentityCuts) {
       {std::string(401, 'n') + "\xE2\x80\xA6", "", std::string(401, 'n')},
       // 27 bytes of prefix + 403 + a space leave 19 bytes for the version.
       {std::string(500, 'n'), std::string(30, 'v'), n403 + " " + std::string(19, 'v')},
-      {std::string(500, 'n'), std::string(17, 'v') + "\"", n403 + " " + std::string(17, 'v') + "\\\""},
+      {std::string(500, 'n'), std::string(17, 'v') + "\"",
+       n403 + " " + std::string(17, 'v') + "\\\""},
       {std::string(500, 'n'), std::string(18, 'v') + "\"", n403 + " " + std::string(18, 'v')},
-      {std::string(500, 'n'), std::string(13, 'v') + "\x02", n403 + " " + std::string(13, 'v') + "\\u0002"},
+      {std::string(500, 'n'), std::string(13, 'v') + "\x02",
+       n403 + " " + std::string(13, 'v') + "\\u0002"},
       {std::string(500, 'n'), std::string(14, 'v') + "\x02", n403 + " " + std::string(14, 'v')},
-      {std::string(500, 'n'), std::string(17, 'v') + "\xC3\xA9", n403 + " " + std::string(17, 'v') + "\xC3\xA9"},
+      {std::string(500, 'n'), std::string(17, 'v') + "\xC3\xA9",
+       n403 + " " + std::string(17, 'v') + "\xC3\xA9"},
       {std::string(500, 'n'), std::string(18, 'v') + "\xC3\xA9", n403 + " " + std::string(18, 'v')},
   };
   for (const Case& c : cases) {
     const std::string status = nativeCoreStatus(c.name.c_str(), c.version.c_str(), 1);
-    EXPECT_EQ(status, kCorePrefix + c.message + " · API 1\"}") << c.name.size() << " " << c.version.size();
+    EXPECT_EQ(status, kCorePrefix + c.message + " · API 1\"}")
+        << c.name.size() << " " << c.version.size();
     EXPECT_LE(status.size() - std::string(" · API 1\"}").size(), 450u);
   }
 }

@@ -7,12 +7,12 @@ namespace {
 // What a refusal says, in the words of each host.
 struct RefusalTexts {
   const char* noKey;
-  const char* noValuePrefix;     // then the key
+  const char* noValuePrefix;  // then the key
   const char* keyTooLong;
   const char* valueTooLongPrefix;  // then the key and valueTooLongSuffix
   const char* valueTooLongSuffix;
-  const char* unknownPrefix;     // then the key
-  const char* notListedPrefix;   // then the key, ": " and the value
+  const char* unknownPrefix;    // then the key
+  const char* notListedPrefix;  // then the key, ": " and the value
 };
 
 constexpr RefusalTexts kAccented = {
@@ -74,10 +74,8 @@ StatusFields optionStatus(const CoreOption& option, const std::string& value) {
 
 std::string nativeOptionStatus(const CoreOption& option, const std::string& value, bool forced) {
   const std::string values = joinedValues(option);
-  NativeTextFields fields = {{"key", option.key},
-                             {"value", value},
-                             {"default", option.defaultValue},
-                             {"values", values}};
+  NativeTextFields fields = {
+      {"key", option.key}, {"value", value}, {"default", option.defaultValue}, {"values", values}};
   if (!option.description.empty()) fields.push_back({"description", option.description});
   if (!option.category.empty()) fields.push_back({"category", option.category});
   return nativeTextStatus("option", fields, forced ? ",\"forced\":true" : "");

@@ -36,9 +36,11 @@ TEST(OptionStatus, WireFormsOfBothHosts) {
             R"j({"state":"option","key":"scale","value":"1x (native)","default":"1x (native)",)j"
             R"j("values":"1x (native)|2x \"big\"","forced":true})j");
   EXPECT_EQ(nativeOptionsStatus(0), R"({"state":"options","count":0})");
-  EXPECT_EQ(nativeOptionSetStatus("k", "v", false), R"({"state":"option_set","key":"k","value":"v"})");
-  EXPECT_EQ(nativeOptionSetStatus("scummvm_pointer_device", "mouse", true),
-            R"({"state":"option_set","key":"scummvm_pointer_device","value":"mouse","forced":true})");
+  EXPECT_EQ(nativeOptionSetStatus("k", "v", false),
+            R"({"state":"option_set","key":"k","value":"v"})");
+  EXPECT_EQ(
+      nativeOptionSetStatus("scummvm_pointer_device", "mouse", true),
+      R"({"state":"option_set","key":"scummvm_pointer_device","value":"mouse","forced":true})");
   EXPECT_EQ(nativeRefusedStatus("OPTION", "Option inconnue: a\"b"),
             R"({"state":"refused","command":"OPTION","message":"Option inconnue: a\"b"})");
 }

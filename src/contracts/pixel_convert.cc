@@ -27,7 +27,7 @@ const PixelConvertPath kPaths[] = {
 
 const PixelConvertPath& chosenPath() {
   // Chosen once; a function-local static is initialised thread-safely.
-  static const PixelConvertPath& chosen = [] () -> const PixelConvertPath& {
+  static const PixelConvertPath& chosen = []() -> const PixelConvertPath& {
     for (const PixelConvertPath& path : kPaths) {
       if (path.cpuHasIt()) return path;
     }
@@ -79,8 +79,8 @@ void convertRow(unsigned format, const uint8_t* src, uint8_t* dst, size_t width)
   pathRowFunction(chosenPath(), format)(src, dst, width);
 }
 
-void convertFrame(unsigned format, const uint8_t* src, size_t pitch, size_t width,
-                  size_t height, uint8_t* dst) {
+void convertFrame(unsigned format, const uint8_t* src, size_t pitch, size_t width, size_t height,
+                  uint8_t* dst) {
   ConvertRowFn row = pathRowFunction(chosenPath(), format);
   for (size_t r = 0; r < height; ++r) row(src + r * pitch, dst + r * width * 4, width);
 }

@@ -18,8 +18,8 @@ void convertRow(unsigned format, const uint8_t* src, uint8_t* dst, size_t width)
 // Converts a whole frame into packed rows (width*4 bytes each); source row r
 // starts at src + r*pitch and only its width*sourcePixelBytes(format) bytes are
 // read, so with pitch at least that large nothing past height*pitch is touched.
-void convertFrame(unsigned format, const uint8_t* src, size_t pitch, size_t width,
-                  size_t height, uint8_t* dst);
+void convertFrame(unsigned format, const uint8_t* src, size_t pitch, size_t width, size_t height,
+                  uint8_t* dst);
 
 // The portable path, for tests and benchmarks.
 void convertRowPortable(unsigned format, const uint8_t* src, uint8_t* dst, size_t width);

@@ -11,8 +11,8 @@
 using ConvertRowFn = void (*)(const uint8_t* src, uint8_t* dst, size_t width);
 
 struct PixelConvertPath {
-  const char* name;   // as pixelConvertPath() reports it
-  bool (*cpuHasIt)(); // whether this CPU can run the path
+  const char* name;    // as pixelConvertPath() reports it
+  bool (*cpuHasIt)();  // whether this CPU can run the path
   ConvertRowFn xrgb8888;
   ConvertRowFn rgb565;
   ConvertRowFn rgb1555;

@@ -24,12 +24,14 @@ struct Converter {
 
 // The dispatched entry, the portable entry, and every path this CPU can run.
 std::vector<Converter> allConverters() {
-  std::vector<Converter> out = {{"convertRow", convertRow}, {"convertRowPortable", convertRowPortable}};
+  std::vector<Converter> out = {{"convertRow", convertRow},
+                                {"convertRowPortable", convertRowPortable}};
   for (const PixelConvertPath& path : pixelConvertPaths()) {
     if (!path.cpuHasIt()) continue;
-    out.push_back({path.name, [&path](unsigned format, const uint8_t* src, uint8_t* dst, size_t width) {
-                     pathRowFunction(path, format)(src, dst, width);
-                   }});
+    out.push_back(
+        {path.name, [&path](unsigned format, const uint8_t* src, uint8_t* dst, size_t width) {
+           pathRowFunction(path, format)(src, dst, width);
+         }});
   }
   return out;
 }
@@ -127,7 +129,8 @@ TEST(PixelConvert, EverySixteenBitValueMatchesTheFormulas) {
       std::vector<uint8_t> src = allSixteenBitPixels(srcOffset);
       std::vector<uint8_t> want = expectRow(format, src.data() + srcOffset, 65536);
       for (const Converter& c : allConverters()) {
-        for (size_t width : kWidths) checkInRows(c, format, src.data() + srcOffset, want, width, dstOffset);
+        for (size_t width : kWidths)
+          checkInRows(c, format, src.data() + srcOffset, want, width, dstOffset);
       }
     }
   }
@@ -140,7 +143,8 @@ TEST(PixelConvert, RandomXrgb8888PixelsSwapRedAndBlueAndForceAlpha) {
     for (uint8_t& b : src) b = static_cast<uint8_t>(rng());
     std::vector<uint8_t> want = expectRow(1, src.data() + srcOffset, 4096);
     for (const Converter& c : allConverters()) {
-      for (size_t width : kWidths) checkInRows(c, 1, src.data() + srcOffset, want, width, dstOffset);
+      for (size_t width : kWidths)
+        checkInRows(c, 1, src.data() + srcOffset, want, width, dstOffset);
     }
   }
 }
@@ -213,7 +217,8 @@ TEST(PixelConvert, DispatcherUsesTheFirstPathTheCpuHas) {
 
 TEST(PixelConvert, SourcePixelBytesPerFormat) {
   EXPECT_EQ(sourcePixelBytes(1), 4u);
-  for (unsigned format : {0u, 2u, 3u, 0xFFFFFFFFu}) EXPECT_EQ(sourcePixelBytes(format), 2u) << format;
+  for (unsigned format : {0u, 2u, 3u, 0xFFFFFFFFu})
+    EXPECT_EQ(sourcePixelBytes(format), 2u) << format;
 }
 
 // A source of exactly height*pitch bytes whose row bytes are random and whose
@@ -235,7 +240,8 @@ void checkFrame(unsigned format, size_t width, size_t height, size_t spare) {
   }
   std::vector<uint8_t> got(width * height * 4);
   convertFrame(format, src.data(), pitch, width, height, got.data());
-  EXPECT_EQ(got, want) << "format " << format << " " << width << "x" << height << " spare " << spare;
+  EXPECT_EQ(got, want) << "format " << format << " " << width << "x" << height << " spare "
+                       << spare;
 }
 
 TEST(PixelConvert, FrameRowsArePackedAndSpareBytesSkipped) {

@@ -56,7 +56,8 @@ struct WordPair256 {
 // both 16-bit formats since blue is bits 4-0 in each.
 __m128i blueAlphaSse2(__m128i p) {
   __m128i b = _mm_and_si128(_mm_slli_epi16(p, 3), _mm_set1_epi16(0x00F8));
-  return _mm_or_si128(_mm_or_si128(b, _mm_srli_epi16(b, 5)), _mm_set1_epi16(static_cast<short>(0xFF00)));
+  return _mm_or_si128(_mm_or_si128(b, _mm_srli_epi16(b, 5)),
+                      _mm_set1_epi16(static_cast<short>(0xFF00)));
 }
 
 KESTO_AVX2 __m256i blueAlphaAvx2(__m256i p) {
@@ -70,9 +71,9 @@ KESTO_AVX2 __m256i blueAlphaAvx2(__m256i p) {
 WordPair128 rgb565WordsSse2(__m128i p) {
   __m128i r = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(p, 8), _mm_set1_epi16(0x00F8)),
                            _mm_srli_epi16(p, 13));
-  __m128i g = _mm_or_si128(
-      _mm_and_si128(_mm_slli_epi16(p, 5), _mm_set1_epi16(static_cast<short>(0xFC00))),
-      _mm_and_si128(_mm_srli_epi16(p, 1), _mm_set1_epi16(0x0300)));
+  __m128i g =
+      _mm_or_si128(_mm_and_si128(_mm_slli_epi16(p, 5), _mm_set1_epi16(static_cast<short>(0xFC00))),
+                   _mm_and_si128(_mm_srli_epi16(p, 1), _mm_set1_epi16(0x0300)));
   return {_mm_or_si128(r, g), blueAlphaSse2(p)};
 }
 
@@ -89,9 +90,9 @@ KESTO_AVX2 WordPair256 rgb565WordsAvx2(__m256i p) {
 // (p >> 7 & 0xF8, p << 6 & 0xF800), then both widened by one shift of 5, masked
 // to the three low bits of each byte. Bit 15 falls out of both masks.
 WordPair128 rgb1555WordsSse2(__m128i p) {
-  __m128i top = _mm_or_si128(
-      _mm_and_si128(_mm_srli_epi16(p, 7), _mm_set1_epi16(0x00F8)),
-      _mm_and_si128(_mm_slli_epi16(p, 6), _mm_set1_epi16(static_cast<short>(0xF800))));
+  __m128i top =
+      _mm_or_si128(_mm_and_si128(_mm_srli_epi16(p, 7), _mm_set1_epi16(0x00F8)),
+                   _mm_and_si128(_mm_slli_epi16(p, 6), _mm_set1_epi16(static_cast<short>(0xF800))));
   __m128i low = _mm_and_si128(_mm_srli_epi16(top, 5), _mm_set1_epi16(0x0707));
   return {_mm_or_si128(top, low), blueAlphaSse2(p)};
 }
@@ -206,7 +207,8 @@ KESTO_AVX2 void convertRowXrgb8888Avx2(const uint8_t* src, uint8_t* dst, size_t 
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   auto one = [&](size_t at) KESTO_AVX2 {
     __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + at * 4));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at * 4), xrgbToRgbaAvx2(x, shuffle, alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at * 4),
+                        xrgbToRgbaAvx2(x, shuffle, alpha));
   };
   size_t i = 0;
   for (; i + 32 <= width; i += 32) {

@@ -14,4 +14,5 @@
 // backslashes, else '/', and none when saveDir already ends with one.
 // Empty when saveDir is empty or the content path names no file (empty, or
 // ending with a separator): then there is nowhere to keep saves.
-std::string savePath(std::string_view saveDir, std::string_view contentPath, std::string_view extension);
+std::string savePath(std::string_view saveDir, std::string_view contentPath,
+                     std::string_view extension);

@@ -22,7 +22,8 @@ void appendUnicodeEscape(std::string* out, uint32_t cp) {
 template <typename Float>
 std::string formatFloat(Float v) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
   const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
   const size_t e = text.find('e');
   const bool negative = text[0] == '-';
@@ -31,11 +32,13 @@ std::string formatFloat(Float v) {
     if (c != '.') digits.push_back(c);
   }
   int exponent = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                  exponent);
 
   std::string out = negative ? "-" : "";
   const Float magnitude = std::fabs(v);
-  if (magnitude != 0 && (magnitude < static_cast<Float>(1e-6) || magnitude >= static_cast<Float>(1e21))) {
+  if (magnitude != 0 &&
+      (magnitude < static_cast<Float>(1e-6) || magnitude >= static_cast<Float>(1e21))) {
     out += digits[0];
     if (digits.size() > 1) out += "." + digits.substr(1);
     out += exponent < 0 ? "e-" : "e+";
@@ -111,7 +114,9 @@ void appendJsonString(std::string* out, std::string_view s) {
         case '\n': out->append("\\n"); break;
         case '\r': out->append("\\r"); break;
         case '\t': out->append("\\t"); break;
-        case '<': case '>': case '&': appendUnicodeEscape(out, c); break;
+        case '<':
+        case '>':
+        case '&': appendUnicodeEscape(out, c); break;
         default:
           if (c < 0x20) {
             appendUnicodeEscape(out, c);

@@ -29,11 +29,15 @@ TEST(StatusJson, EscapesStrings) {
       {"<a href=x>&amp;", R"("\u003ca href=x\u003e\u0026amp;")"},
       {"/ ' \x7F", "\"/ ' \x7F\""},  // slash, quote and DEL stay raw
       // Line and paragraph separators are escaped; other characters stay raw UTF-8.
-      {"a\xE2\x80\xA8" "b\xE2\x80\xA9", R"("a\u2028b\u2029")"},
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9",
+       R"("a\u2028b\u2029")"},
       {"Moteur arrêté…", "\"Moteur arrêté…\""},
       {"\xF0\x9F\x98\x80 \xEF\xBF\xBD", "\"\xF0\x9F\x98\x80 \xEF\xBF\xBD\""},
       // Each byte that is not part of valid UTF-8 becomes one \ufffd.
-      {"a\xFF" "b", R"("a\ufffdb")"},
+      {"a\xFF"
+       "b",
+       R"("a\ufffdb")"},
       {"\xC0\x80", R"("\ufffd\ufffd")"},
       {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
       {"x\xE2\x82", R"("x\ufffd\ufffd")"},
@@ -116,8 +120,11 @@ TEST(StatusJson, SortsKeysByBytesWithoutSpaces) {
 TEST(StatusJson, NonFiniteFloatFailsWithEmptyOutput) {
   const float kFloatInf = std::numeric_limits<float>::infinity();
   const double kNaN = std::numeric_limits<double>::quiet_NaN();
-  const StatusValue bad[] = {kFloatInf, -kFloatInf, std::numeric_limits<float>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+  const StatusValue bad[] = {kFloatInf,
+                             -kFloatInf,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
                              kNaN};
   for (const StatusValue& value : bad) {
     std::string out = "left over";

@@ -1,7 +1,9 @@
 #include "contracts/status_text.h"
 
 StatusFields stageStatus(const char* stage, const char* message) {
-  return {{"state", std::string("stage")}, {"stage", std::string(stage)}, {"message", std::string(message)}};
+  return {{"state", std::string("stage")},
+          {"stage", std::string(stage)},
+          {"message", std::string(message)}};
 }
 
 StatusFields errorStatus(const std::string& message) {
@@ -15,7 +17,8 @@ StatusFields coreStatus(const std::string& library, const std::string& version) 
           {"version", version}};
 }
 
-StatusFields avStatus(uint32_t width, uint32_t height, float aspect, double fps, double sampleRate) {
+StatusFields avStatus(uint32_t width, uint32_t height, float aspect, double fps,
+                      double sampleRate) {
   return {{"state", std::string("av")},
           {"width", uint64_t{width}},
           {"height", uint64_t{height}},
@@ -49,14 +52,16 @@ StatusFields stateLoadedStatus(const std::string& path, uint64_t bytes) {
   return {{"state", std::string("state_loaded")}, {"path", path}, {"bytes", bytes}};
 }
 
-StatusFields stateErrorStatus(const char* operation, const std::string& path, const std::string& message) {
+StatusFields stateErrorStatus(const char* operation, const std::string& path,
+                              const std::string& message) {
   return {{"state", std::string("state_error")},
           {"operation", std::string(operation)},
           {"path", path},
           {"message", message}};
 }
 
-StatusFields saveMemoryErrorStatus(const char* operation, const std::string& path, const std::string& message) {
+StatusFields saveMemoryErrorStatus(const char* operation, const std::string& path,
+                                   const std::string& message) {
   return {{"state", std::string("save_memory_error")},
           {"operation", std::string(operation)},
           {"path", path},

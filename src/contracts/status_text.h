@@ -50,10 +50,12 @@ StatusFields runningStatus(bool saveStates);
 StatusFields messageStatus(const char* state, const char* message);  // shutdown, stopped
 StatusFields stateSavedStatus(const std::string& path, uint64_t bytes);
 StatusFields stateLoadedStatus(const std::string& path, uint64_t bytes);
-StatusFields stateErrorStatus(const char* operation, const std::string& path, const std::string& message);
+StatusFields stateErrorStatus(const char* operation, const std::string& path,
+                              const std::string& message);
 // A game's save file (save RAM, clock) could not be read ("load") or written
 // ("save"); `message` is the system's text.
-StatusFields saveMemoryErrorStatus(const char* operation, const std::string& path, const std::string& message);
+StatusFields saveMemoryErrorStatus(const char* operation, const std::string& path,
+                                   const std::string& message);
 
 // The disc drive as the core reports it. Path and label are those of the
 // current image, when the core tells them.

@@ -1,10 +1,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/packet_stream.h"
 #include "contracts/packet.h"
 #include "core_host/host_state.h"
 #include "core_host/media.h"
-#include "common/packet_stream.h"
 
 namespace core_host {
 

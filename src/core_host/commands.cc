@@ -11,9 +11,7 @@ namespace core_host {
 
 void processCommand(const Command& command) {
   switch (command.kind) {
-    case CommandKind::kQuit:
-      gHost.quit = true;
-      break;
+    case CommandKind::kQuit: gHost.quit = true; break;
     case CommandKind::kReset:
       if (gHost.api.retro_reset) callCore("retro_reset", gHost.api.retro_reset);
       break;
@@ -27,22 +25,14 @@ void processCommand(const Command& command) {
       if (mouseArgs(command.args, &mouse)) applyMouse(mouse);
       break;
     }
-    case CommandKind::kSave:
-      saveState(command.path);
-      break;
-    case CommandKind::kLoad:
-      loadState(command.path);
-      break;
+    case CommandKind::kSave: saveState(command.path); break;
+    case CommandKind::kLoad: loadState(command.path); break;
     case CommandKind::kDiscs:
     case CommandKind::kDiscEject:
     case CommandKind::kDiscInsert:
     case CommandKind::kDiscIndex:
-    case CommandKind::kDiscAdd:
-      applyDiscCommand(command);
-      break;
-    case CommandKind::kOptions:
-      listOptions();
-      break;
+    case CommandKind::kDiscAdd: applyDiscCommand(command); break;
+    case CommandKind::kOptions: listOptions(); break;
     case CommandKind::kOption: {
       OptionRequest request;
       if (command.args.size() >= 2) request = {command.args[0], command.args[1]};

@@ -53,9 +53,7 @@ std::optional<std::string> imageText(const char* entry, RetroGetImagePathFn fn, 
   return text;
 }
 
-unsigned imageCount() {
-  return callCore("get_num_images", gHost.discControl.get_num_images);
-}
+unsigned imageCount() { return callCore("get_num_images", gHost.discControl.get_num_images); }
 
 void sendReport() {
   const RetroDiskControlExtCallback& d = gHost.discControl;
@@ -86,7 +84,8 @@ bool selectImage(const Command& command) {
     refuse(command, kTextDiscIndexOutOfRangePrefix + command.args[0]);
     return false;
   }
-  if (!callCore("set_image_index", gHost.discControl.set_image_index, static_cast<unsigned>(index))) {
+  if (!callCore("set_image_index", gHost.discControl.set_image_index,
+                static_cast<unsigned>(index))) {
     refuse(command, kTextDiscIndexRefused);
     return false;
   }
@@ -138,7 +137,8 @@ bool addImage(const Command& command) {
 bool setDiscControl(const void* data, bool ext) {
   if (data == nullptr) return false;
   RetroDiskControlExtCallback record{};
-  std::memcpy(&record, data, ext ? sizeof(RetroDiskControlExtCallback) : sizeof(RetroDiskControlCallback));
+  std::memcpy(&record, data,
+              ext ? sizeof(RetroDiskControlExtCallback) : sizeof(RetroDiskControlCallback));
   gHost.discControl = record;
   gHost.discControlExt = ext;
   return true;

@@ -52,8 +52,8 @@ bool setSystemAvInfo(const void* data) {
   }
   if (info.timing.sample_rate > 1000.0) gHost.sampleRate = info.timing.sample_rate;
   gHost.aspectRatio = info.geometry.aspect_ratio;
-  status(avStatus(info.geometry.base_width, info.geometry.base_height,
-                  info.geometry.aspect_ratio, info.timing.fps, info.timing.sample_rate));
+  status(avStatus(info.geometry.base_width, info.geometry.base_height, info.geometry.aspect_ratio,
+                  info.timing.fps, info.timing.sample_rate));
   return true;
 }
 
@@ -84,21 +84,16 @@ bool environment(unsigned rawCmd, void* data) {
     case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
     case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
     case RETRO_ENVIRONMENT_SET_CONTROLLER_INFO:
-    case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS:
-      return true;
+    case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS: return true;
     case RETRO_ENVIRONMENT_GET_OVERSCAN:
-    case RETRO_ENVIRONMENT_GET_FASTFORWARDING:
-      return writeValue<uint8_t>(data, 0);
-    case RETRO_ENVIRONMENT_GET_CAN_DUPE:
-      return writeValue<uint8_t>(data, 1);
+    case RETRO_ENVIRONMENT_GET_FASTFORWARDING: return writeValue<uint8_t>(data, 0);
+    case RETRO_ENVIRONMENT_GET_CAN_DUPE: return writeValue<uint8_t>(data, 1);
     case RETRO_ENVIRONMENT_SHUTDOWN:
       gHost.quit = true;
       status(messageStatus("shutdown", kTextShutdown));
       return true;
-    case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
-      return handOut(data, gHost.systemDir);
-    case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
-      return setPixelFormat(data);
+    case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY: return handOut(data, gHost.systemDir);
+    case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT: return setPixelFormat(data);
     case RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK: {
       if (data == nullptr) return false;
       RetroKeyboardCallback record;
@@ -106,44 +101,31 @@ bool environment(unsigned rawCmd, void* data) {
       gHost.keyboardCallback = record.callback;
       return true;
     }
-    case RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE:
-      return setDiscControl(data, false);
+    case RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE: return setDiscControl(data, false);
     case RETRO_ENVIRONMENT_GET_DISK_CONTROL_INTERFACE_VERSION:
       return writeValue<uint32_t>(data, 1);  // the extended interface is served
-    case RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE:
-      return setDiscControl(data, true);
-    case RETRO_ENVIRONMENT_GET_VARIABLE:
-      return getVariable(static_cast<RetroVariable*>(data));
+    case RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE: return setDiscControl(data, true);
+    case RETRO_ENVIRONMENT_GET_VARIABLE: return getVariable(static_cast<RetroVariable*>(data));
     case RETRO_ENVIRONMENT_SET_VARIABLES:
       parseLegacyVariables(static_cast<const RetroVariable*>(data));
       return true;
-    case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
-      return getVariableUpdate(data);
+    case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE: return getVariableUpdate(data);
     case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
       return writeValue(data, RetroLogCallback{coreLogFunction()});
-    case RETRO_ENVIRONMENT_GET_LIBRETRO_PATH:
-      return handOut(data, gHost.corePath);
+    case RETRO_ENVIRONMENT_GET_LIBRETRO_PATH: return handOut(data, gHost.corePath);
     case RETRO_ENVIRONMENT_GET_INPUT_DEVICE_CAPABILITIES:
       // Joypad, mouse, keyboard, analog and pointer.
       return writeValue<uint64_t>(data, 110);
-    case RETRO_ENVIRONMENT_GET_CORE_ASSETS_DIRECTORY:
-      return handOut(data, gHost.assetsDir);
-    case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
-      return handOut(data, gHost.saveDir);
-    case RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO:
-      return setSystemAvInfo(data);
-    case RETRO_ENVIRONMENT_SET_GEOMETRY:
-      return setGeometry(data);
-    case RETRO_ENVIRONMENT_GET_USERNAME:
-      return handOut(data, "KESTO");
-    case RETRO_ENVIRONMENT_GET_LANGUAGE:
-      return writeValue<uint32_t>(data, 2);  // French
+    case RETRO_ENVIRONMENT_GET_CORE_ASSETS_DIRECTORY: return handOut(data, gHost.assetsDir);
+    case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY: return handOut(data, gHost.saveDir);
+    case RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO: return setSystemAvInfo(data);
+    case RETRO_ENVIRONMENT_SET_GEOMETRY: return setGeometry(data);
+    case RETRO_ENVIRONMENT_GET_USERNAME: return handOut(data, "KESTO");
+    case RETRO_ENVIRONMENT_GET_LANGUAGE: return writeValue<uint32_t>(data, 2);  // French
     case RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE:
       return writeValue<uint32_t>(data, 3);  // video and audio wanted
-    case RETRO_ENVIRONMENT_GET_TARGET_REFRESH_RATE:
-      return writeValue<float>(data, 60.0f);
-    case RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION:
-      return writeValue<uint32_t>(data, 2);
+    case RETRO_ENVIRONMENT_GET_TARGET_REFRESH_RATE: return writeValue<float>(data, 60.0f);
+    case RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION: return writeValue<uint32_t>(data, 2);
     case RETRO_ENVIRONMENT_SET_CORE_OPTIONS:
       parseCoreOptions(static_cast<const RetroCoreOptionDefinition*>(data));
       return true;
@@ -151,8 +133,7 @@ bool environment(unsigned rawCmd, void* data) {
       if (data != nullptr)
         parseCoreOptions(static_cast<const RetroCoreOptionDefinition*>(firstOfPair(data)));
       return true;
-    case RETRO_ENVIRONMENT_GET_INPUT_MAX_USERS:
-      return writeValue<uint32_t>(data, 1);
+    case RETRO_ENVIRONMENT_GET_INPUT_MAX_USERS: return writeValue<uint32_t>(data, 1);
     case RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2:
       parseCoreOptionsV2(static_cast<const RetroCoreOptionsV2*>(data));
       return true;
@@ -168,10 +149,8 @@ bool environment(unsigned rawCmd, void* data) {
         setOptionsChangedCallback(record->callback);
       }
       return true;
-    case RETRO_ENVIRONMENT_GET_PLAYLIST_DIRECTORY:
-      return handOut(data, gHost.playlistDir);
-    case RETRO_ENVIRONMENT_GET_GAME_PATH:
-      return handOut(data, gHost.contentPath);
+    case RETRO_ENVIRONMENT_GET_PLAYLIST_DIRECTORY: return handOut(data, gHost.playlistDir);
+    case RETRO_ENVIRONMENT_GET_GAME_PATH: return handOut(data, gHost.contentPath);
     default:
       // SET_HW_RENDER, GET_VFS_INTERFACE, GET_MIDI_INTERFACE,
       // 56 and everything unlisted are refused.

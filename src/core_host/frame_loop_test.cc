@@ -14,10 +14,18 @@ TEST(FrameDuration, KeepsPeriodsBetweenFiveAndHundredMilliseconds) {
     double fps;
     int64_t nanos;
   } cases[] = {
-      {60.0, 16666666},     {59.94, 16683350},   {50.0, 20000000},
-      {200.0, 5000000},     {10.0, 100000000},   {5.0, kDefaultFrameNanos},
-      {250.0, kDefaultFrameNanos}, {0.0, kDefaultFrameNanos}, {-60.0, kDefaultFrameNanos},
-      {nan, kDefaultFrameNanos},   {inf, kDefaultFrameNanos}, {9.99, kDefaultFrameNanos},
+      {60.0, 16666666},
+      {59.94, 16683350},
+      {50.0, 20000000},
+      {200.0, 5000000},
+      {10.0, 100000000},
+      {5.0, kDefaultFrameNanos},
+      {250.0, kDefaultFrameNanos},
+      {0.0, kDefaultFrameNanos},
+      {-60.0, kDefaultFrameNanos},
+      {nan, kDefaultFrameNanos},
+      {inf, kDefaultFrameNanos},
+      {9.99, kDefaultFrameNanos},
   };
   for (const Case& c : cases) EXPECT_EQ(frameDuration(c.fps), c.nanos) << c.fps;
 }

@@ -30,11 +30,11 @@ struct CoreApi {
   void (*retro_unload_game)() = nullptr;
   void (*retro_reset)() = nullptr;  // optional
   void (*retro_run)() = nullptr;
-  size_t (*retro_serialize_size)() = nullptr;           // optional
-  bool (*retro_serialize)(void*, size_t) = nullptr;     // optional
+  size_t (*retro_serialize_size)() = nullptr;                // optional
+  bool (*retro_serialize)(void*, size_t) = nullptr;          // optional
   bool (*retro_unserialize)(const void*, size_t) = nullptr;  // optional
-  RetroGetMemoryDataFn retro_get_memory_data = nullptr;     // optional
-  RetroGetMemorySizeFn retro_get_memory_size = nullptr;     // optional
+  RetroGetMemoryDataFn retro_get_memory_data = nullptr;      // optional
+  RetroGetMemorySizeFn retro_get_memory_size = nullptr;      // optional
 };
 
 struct HostState {

@@ -74,8 +74,8 @@ void applyKey(const KeyArgs& key) {
     keyDown[key.keycode] = key.down;
   }
   if (gHost.keyboardCallback) {
-    callCore("retro_keyboard_event", gHost.keyboardCallback, key.down, key.keycode,
-             key.character, key.modifiers);
+    callCore("retro_keyboard_event", gHost.keyboardCallback, key.down, key.keycode, key.character,
+             key.modifiers);
   }
 }
 
@@ -92,16 +92,13 @@ int16_t inputState(unsigned port, unsigned device, unsigned index, unsigned id) 
   if (port != 0) return 0;
   std::lock_guard<std::mutex> lock(inputLock);
   switch (device & RETRO_DEVICE_MASK) {
-    case RETRO_DEVICE_MOUSE:
-      return mouseAnswer(id);
+    case RETRO_DEVICE_MOUSE: return mouseAnswer(id);
     case RETRO_DEVICE_KEYBOARD: {
       auto found = keyDown.find(id);
       return found != keyDown.end() && found->second;
     }
-    case RETRO_DEVICE_POINTER:
-      return pointerAnswer(index, id);
-    default:
-      return 0;  // joypad, analog and the rest are never fed
+    case RETRO_DEVICE_POINTER: return pointerAnswer(index, id);
+    default: return 0;  // joypad, analog and the rest are never fed
   }
 }
 

@@ -71,7 +71,8 @@ TEST(CoreHostInput, ButtonsWheelAndPointer) {
       {0x102, 0, RETRO_DEVICE_ID_MOUSE_LEFT, 1},  // subclass of the mouse
   };
   for (const Case& c : cases)
-    EXPECT_EQ(query(c.device, c.id, c.index), c.answer) << c.device << "/" << c.index << "/" << c.id;
+    EXPECT_EQ(query(c.device, c.id, c.index), c.answer)
+        << c.device << "/" << c.index << "/" << c.id;
   EXPECT_EQ(query(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_LEFT, 0, 1), 0);  // port 1
 
   // Outside the picture the left button does not press the pointer.

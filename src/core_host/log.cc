@@ -104,7 +104,8 @@ size_t formatLogLine(char* out, int level, const char* format, va_list args) {
   if (cut) {
     while (length > 0 && isContinuationByte(message[length])) --length;
   }
-  while (!cut && length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r')) --length;
+  while (!cut && length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r'))
+    --length;
   for (size_t i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(message[i]);
     out[at + i] = (c < 0x20 && c != '\t') || c == 0x7F ? ' ' : message[i];
@@ -160,9 +161,8 @@ void flushCoreLog(int timeoutMs) {
   LogWriter* w = gWriter.load();
   if (w == nullptr) return;
   std::unique_lock<std::mutex> lock(w->mutex);
-  w->idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [w] {
-    return w->queue.count == 0 && w->queue.dropped == 0 && !w->writing;
-  });
+  w->idle.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                   [w] { return w->queue.count == 0 && w->queue.dropped == 0 && !w->writing; });
 }
 
 }  // namespace core_host

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "common/crash_report.h"
+#include "common/packet_stream.h"
 #include "contracts/status_text.h"
 #include "core_host/frame_loop.h"
 #include "core_host/log.h"
-#include "common/packet_stream.h"
 #include "core_host/startup.h"
 #include "platform/platform.h"
 

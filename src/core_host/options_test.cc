@@ -248,7 +248,8 @@ TEST(LauncherOptions, ListSetAndRedeclareInEveryForm) {
   struct Form {
     const char* name;
     Declare declare;
-  } forms[] = {{"legacy", declareLegacy}, {"first", declareFirstForm}, {"second", declareSecondForm}};
+  } forms[] = {
+      {"legacy", declareLegacy}, {"first", declareFirstForm}, {"second", declareSecondForm}};
   openPacketStream(FileHandle{1}, recordStream);
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
@@ -262,13 +263,14 @@ TEST(LauncherOptions, ListSetAndRedeclareInEveryForm) {
     EXPECT_FALSE(updated());
 
     listOptions();
-    EXPECT_EQ(takeStatuses(),
-              (std::vector<std::string>{
-                  R"({"default":"auto","description":"Cycles","key":"cycles","state":"option",)"
-                  R"("value":"auto","values":"auto|max|3000"})",
-                  R"j({"default":"1x (native)","description":"Scale","key":"scale","state":"option",)j"
-                  R"j("value":"2x","values":"1x (native)|2x"})j",
-                  R"({"count":2,"state":"options"})"}));
+    EXPECT_EQ(
+        takeStatuses(),
+        (std::vector<std::string>{
+            R"({"default":"auto","description":"Cycles","key":"cycles","state":"option",)"
+            R"("value":"auto","values":"auto|max|3000"})",
+            R"j({"default":"1x (native)","description":"Scale","key":"scale","state":"option",)j"
+            R"j("value":"2x","values":"1x (native)|2x"})j",
+            R"({"count":2,"state":"options"})"}));
 
     applyOptionRequest({"cycles", "max"});
     EXPECT_EQ(takeStatuses(),
@@ -282,8 +284,9 @@ TEST(LauncherOptions, ListSetAndRedeclareInEveryForm) {
     for (const OptionRequest& request : refused) applyOptionRequest(request);
     std::vector<std::string> messages = takeStatuses();
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0],
-              R"({"command":"OPTION","message":"Valeur non proposée pour cycles: fast","state":"refused"})");
+    EXPECT_EQ(
+        messages[0],
+        R"({"command":"OPTION","message":"Valeur non proposée pour cycles: fast","state":"refused"})");
     EXPECT_EQ(valueOf("cycles"), "max");
     EXPECT_FALSE(updated());
 

@@ -42,7 +42,8 @@ void fillGameInfo(const RetroSystemInfo& info, RetroGameInfo* game) {
   game->size = gContentData.size();
 }
 
-void reportSaveMemoryError(const char* operation, const std::string& path, const std::string& text) {
+void reportSaveMemoryError(const char* operation, const std::string& path,
+                           const std::string& text) {
   status(saveMemoryErrorStatus(operation, path, text));
 }
 

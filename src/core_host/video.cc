@@ -1,11 +1,11 @@
 #include <vector>
 
+#include "common/packet_stream.h"
 #include "contracts/libretro.h"
 #include "contracts/packet.h"
 #include "contracts/pixel_convert.h"
 #include "core_host/host_state.h"
 #include "core_host/media.h"
-#include "common/packet_stream.h"
 
 namespace core_host {
 
@@ -33,8 +33,7 @@ void videoRefresh(const void* data, unsigned width, unsigned height, size_t pitc
   }
   if (data == retroHwFrameMarker()) return;
   // A pitch shorter than a row would read past the height*pitch bytes given.
-  if (pitch < 1 || pitch > kMaxPitch || pitch < width * sourcePixelBytes(gHost.pixelFormat))
-    return;
+  if (pitch < 1 || pitch > kMaxPitch || pitch < width * sourcePixelBytes(gHost.pixelFormat)) return;
 
   const size_t pixelBytes = size_t{width} * height * 4;
   // resize keeps the capacity: no allocation once the frame size is steady.

@@ -18,7 +18,8 @@ bool fail(PacketDecoder* d, const std::string& what) {
 }
 
 bool hasPrefix(uint8_t kind) {
-  return kind == static_cast<uint8_t>(PacketKind::kVideo) || kind == static_cast<uint8_t>(PacketKind::kAudio);
+  return kind == static_cast<uint8_t>(PacketKind::kVideo) ||
+         kind == static_cast<uint8_t>(PacketKind::kAudio);
 }
 
 // Checks a complete header and readies the payload.
@@ -70,7 +71,8 @@ bool checkPrefix(PacketDecoder* d) {
 
 static_assert(kMaxVideoLength <= UINT32_MAX, "the largest frame fits the 32-bit length");
 
-bool decodePackets(PacketDecoder* d, const void* data, size_t size, std::vector<DecodedPacket>* out) {
+bool decodePackets(PacketDecoder* d, const void* data, size_t size,
+                   std::vector<DecodedPacket>* out) {
   if (!d->error.empty()) return false;
   const uint8_t* in = static_cast<const uint8_t*>(data);
   size_t left = size;
@@ -85,7 +87,8 @@ bool decodePackets(PacketDecoder* d, const void* data, size_t size, std::vector<
       const size_t index = d->header.size();
       d->header.push_back(byte);
       if (index < 4 && byte != kPacketMagic[index]) return fail(d, "bad magic");
-      if (index == 4 && (byte < 1 || byte > 3)) return fail(d, "kind " + std::to_string(byte) + " outside 1..3");
+      if (index == 4 && (byte < 1 || byte > 3))
+        return fail(d, "kind " + std::to_string(byte) + " outside 1..3");
       if (d->header.size() < kPacketHeaderSize) continue;
       if (!startPayload(d)) return false;
     }
@@ -127,18 +130,28 @@ bool finishDecoding(PacketDecoder* d) {
   return true;
 }
 
-uint32_t DecodedPacket::videoWidth() const { return payload.size() >= 4 ? getU32(payload.data()) : 0; }
+uint32_t DecodedPacket::videoWidth() const {
+  return payload.size() >= 4 ? getU32(payload.data()) : 0;
+}
 
-uint32_t DecodedPacket::videoHeight() const { return payload.size() >= 8 ? getU32(payload.data() + 4) : 0; }
+uint32_t DecodedPacket::videoHeight() const {
+  return payload.size() >= 8 ? getU32(payload.data() + 4) : 0;
+}
 
 const uint8_t* DecodedPacket::videoPixels() const { return payload.data() + kPrefixSize; }
 
-uint32_t DecodedPacket::audioRate() const { return payload.size() >= 4 ? getU32(payload.data()) : 0; }
+uint32_t DecodedPacket::audioRate() const {
+  return payload.size() >= 4 ? getU32(payload.data()) : 0;
+}
 
-uint32_t DecodedPacket::audioFrames() const { return payload.size() >= 8 ? getU32(payload.data() + 4) : 0; }
+uint32_t DecodedPacket::audioFrames() const {
+  return payload.size() >= 8 ? getU32(payload.data() + 4) : 0;
+}
 
 const int16_t* DecodedPacket::audioSamples() const {
   return reinterpret_cast<const int16_t*>(payload.data() + kPrefixSize);
 }
 
-std::string DecodedPacket::statusText() const { return std::string(payload.begin(), payload.end()); }
+std::string DecodedPacket::statusText() const {
+  return std::string(payload.begin(), payload.end());
+}

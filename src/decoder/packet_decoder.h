@@ -51,8 +51,9 @@ struct DecodedPacket {
   const uint8_t* videoPixels() const;  // RGBA rows, top to bottom
   uint32_t audioRate() const;
   uint32_t audioFrames() const;
-  const int16_t* audioSamples() const;  // left, right, ...; in host order on a little-endian machine
-  std::string statusText() const;      // the JSON object; empty when core_host could not encode it
+  const int16_t* audioSamples()
+      const;                       // left, right, ...; in host order on a little-endian machine
+  std::string statusText() const;  // the JSON object; empty when core_host could not encode it
 };
 
 // Holds at most one unfinished packet: its header bytes, then its payload,

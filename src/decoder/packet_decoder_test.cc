@@ -45,7 +45,8 @@ Bytes audioPacket(uint32_t frames) {
   appendU32(&payload, 44100);
   appendU32(&payload, frames);
   for (uint32_t i = 1; i <= frames; ++i) {
-    const uint16_t left = static_cast<uint16_t>(i), right = static_cast<uint16_t>(-static_cast<int>(i));
+    const uint16_t left = static_cast<uint16_t>(i),
+                   right = static_cast<uint16_t>(-static_cast<int>(i));
     const uint8_t sample[4] = {static_cast<uint8_t>(left), static_cast<uint8_t>(left >> 8),
                                static_cast<uint8_t>(right), static_cast<uint8_t>(right >> 8)};
     payload.insert(payload.end(), sample, sample + 4);
@@ -77,9 +78,11 @@ std::string decodeInSteps(const Bytes& stream, size_t step, std::vector<DecodedP
 }  // namespace
 
 TEST(PacketDecoder, DecodesEveryKindInAnySplit) {
-  const Bytes stream = concat({statusPacket("{\"state\":\"stage\"}"), videoPacket(3, 2), statusPacket(""),
-                               statusPacket(""), audioPacket(2), videoPacket(1, 1)});
-  for (const size_t step : {stream.size(), size_t{1}, size_t{2}, size_t{7}, size_t{9}, size_t{10}, size_t{13}}) {
+  const Bytes stream =
+      concat({statusPacket("{\"state\":\"stage\"}"), videoPacket(3, 2), statusPacket(""),
+              statusPacket(""), audioPacket(2), videoPacket(1, 1)});
+  for (const size_t step :
+       {stream.size(), size_t{1}, size_t{2}, size_t{7}, size_t{9}, size_t{10}, size_t{13}}) {
     std::vector<DecodedPacket> packets;
     ASSERT_EQ(decodeInSteps(stream, step, &packets), "") << step;
     ASSERT_EQ(packets.size(), 6u) << step;
@@ -128,24 +131,30 @@ TEST(PacketDecoder, ReportsBrokenStreamsWithOffset) {
   };
   const Case cases[] = {
       {"bad first byte", Bytes{'X', 'S', 'T', 'O', 3, 0, 0, 0, 0}, "offset 0: bad magic"},
-      {"bad magic after a packet", concat({good, Bytes{'K', 'S', 'T', 'X', 3, 0, 0, 0, 0}}), "offset 11: bad magic"},
+      {"bad magic after a packet", concat({good, Bytes{'K', 'S', 'T', 'X', 3, 0, 0, 0, 0}}),
+       "offset 11: bad magic"},
       {"garbage between packets", concat({good, Bytes{'\n'}, good}), "offset 11: bad magic"},
       {"kind 0", concat({good, rawPacket(0, 0, {})}), "offset 11: kind 0 outside 1..3"},
       {"kind 4", concat({good, rawPacket(4, 0, {})}), "offset 11: kind 4 outside 1..3"},
       {"video shorter than its size", concat({good, rawPacket(1, 7, Bytes(7, 1))}),
        "offset 11: video length 7 shorter than 8"},
-      {"video length off by one", concat({good, rawPacket(1, 13, Bytes{1, 0, 0, 0, 1, 0, 0, 0, 9, 9, 9, 255, 0})}),
+      {"video length off by one",
+       concat({good, rawPacket(1, 13, Bytes{1, 0, 0, 0, 1, 0, 0, 0, 9, 9, 9, 255, 0})}),
        "offset 11: video length 13 does not match 8+4*1x1"},
-      {"video width 0", rawPacket(1, 8, Bytes{0, 0, 0, 0, 1, 0, 0, 0}), "offset 0: video size 0x1 outside 1..8192"},
+      {"video width 0", rawPacket(1, 8, Bytes{0, 0, 0, 0, 1, 0, 0, 0}),
+       "offset 0: video size 0x1 outside 1..8192"},
       {"video height 8193", rawPacket(1, 12, Bytes{1, 0, 0, 0, 0x01, 0x20, 0, 0}),
        "offset 0: video size 1x8193 outside 1..8192"},
       // Caught from the first 8 payload bytes, before the 268 MB arrive.
       {"largest video with a wrong length", rawPacket(1, 0xFFFFFFFF, videoTooLarge),
        "offset 0: video length 4294967295 does not match 8+4*8192x8192"},
-      {"audio shorter than its prefix", rawPacket(2, 4, Bytes(4, 0)), "offset 0: audio length 4 shorter than 8"},
-      {"audio length not matching its frames", rawPacket(2, 16, Bytes{0x44, 0xAC, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2, 0}),
+      {"audio shorter than its prefix", rawPacket(2, 4, Bytes(4, 0)),
+       "offset 0: audio length 4 shorter than 8"},
+      {"audio length not matching its frames",
+       rawPacket(2, 16, Bytes{0x44, 0xAC, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2, 0}),
        "offset 0: audio length 16 does not match 8+4*1 frames"},
-      {"cut in a header", concat({good, Bytes{'K', 'S', 'T', 'O', 3}}), "offset 11: truncated packet: 5 of 9 header bytes"},
+      {"cut in a header", concat({good, Bytes{'K', 'S', 'T', 'O', 3}}),
+       "offset 11: truncated packet: 5 of 9 header bytes"},
       {"cut in a payload", concat({good, rawPacket(3, 10, Bytes(4, 'x'))}),
        "offset 11: truncated packet: 4 of 10 payload bytes"},
       {"cut in a video prefix", Bytes(frame.begin(), frame.begin() + 12),
@@ -177,7 +186,8 @@ TEST(PacketDecoder, HoldsOnlyTheUnfinishedPacket) {
   PacketDecoder decoder;
   std::vector<DecodedPacket> packets;
   const Bytes frame = videoPacket(64, 64);
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(decodePackets(&decoder, frame.data(), frame.size(), &packets));
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(decodePackets(&decoder, frame.data(), frame.size(), &packets));
   EXPECT_EQ(packets.size(), 4u);
   EXPECT_TRUE(decoder.header.empty());
   EXPECT_FALSE(decoder.inPayload);
@@ -189,7 +199,8 @@ TEST(PacketDecoder, HoldsOnlyTheUnfinishedPacket) {
   EXPECT_EQ(packets.size(), 4u);
   EXPECT_EQ(decoder.packet.payload.capacity(), frame.size() - kPacketHeaderSize);
   EXPECT_EQ(decoder.packet.offset, 4 * frame.size());
-  ASSERT_TRUE(decodePackets(&decoder, frame.data() + frame.size() / 2, frame.size() - frame.size() / 2, &packets));
+  ASSERT_TRUE(decodePackets(&decoder, frame.data() + frame.size() / 2,
+                            frame.size() - frame.size() / 2, &packets));
   ASSERT_EQ(packets.size(), 5u);
   EXPECT_EQ(packets[4].payload, Bytes(frame.begin() + kPacketHeaderSize, frame.end()));
   EXPECT_TRUE(finishDecoding(&decoder));

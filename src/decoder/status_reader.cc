@@ -96,7 +96,9 @@ bool readString(Reader* r, std::string* out) {
     if (atEnd(*r)) break;
     const char e = r->text[r->at++];
     switch (e) {
-      case '"': case '\\': case '/': out->push_back(e); break;
+      case '"':
+      case '\\':
+      case '/': out->push_back(e); break;
       case 'b': out->push_back('\b'); break;
       case 'f': out->push_back('\f'); break;
       case 'n': out->push_back('\n'); break;
@@ -105,9 +107,7 @@ bool readString(Reader* r, std::string* out) {
       case 'u':
         if (!readUnicodeEscape(r, out)) return false;
         break;
-      default:
-        --r->at;
-        return fail(r, std::string("unknown escape \\") + e);
+      default: --r->at; return fail(r, std::string("unknown escape \\") + e);
     }
   }
   r->at = r->text.size();

@@ -21,7 +21,7 @@ enum class StatusType : uint8_t { kString, kNumber, kBoolean };
 struct StatusField {
   std::string key;  // unescaped, as a string value
   StatusType type = StatusType::kString;
-  std::string text;  // a string unescaped to UTF-8; a number as sent ("59.94"); "true" or "false"
+  std::string text;   // a string unescaped to UTF-8; a number as sent ("59.94"); "true" or "false"
   double number = 0;  // a number's value; 1 or 0 for a boolean; 0 for a string
 };
 

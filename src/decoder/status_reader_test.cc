@@ -40,17 +40,25 @@ TEST(StatusReader, ReadsCoreHostMessagesBackToTheirValues) {
   // Built by core_host's own encoder: every string comes back byte for byte,
   // every number at the precision it was sent with.
   const StatusFields messages[] = {
-      {{"state", std::string("stage")}, {"stage", std::string("load-dll")},
+      {{"state", std::string("stage")},
+       {"stage", std::string("load-dll")},
        {"message", std::string("Chargement du core DOSBox Pure…")}},
-      {{"state", std::string("core")}, {"message", std::string("Moteur Libretro chargé")},
+      {{"state", std::string("core")},
+       {"message", std::string("Moteur Libretro chargé")},
        {"library", std::string("a&b <c> \"q\" \\ \t\n\x01 \u2028\u2029 😀 ·")},
        {"version", std::string()}},
-      {{"state", std::string("av")}, {"width", uint64_t{640}}, {"height", uint64_t{480}},
-       {"aspect", 4.0f / 3.0f}, {"fps", 59.94}, {"sampleRate", 48000.0}},
+      {{"state", std::string("av")},
+       {"width", uint64_t{640}},
+       {"height", uint64_t{480}},
+       {"aspect", 4.0f / 3.0f},
+       {"fps", 59.94},
+       {"sampleRate", 48000.0}},
       {{"state", std::string("av")}, {"aspect", 0.0f}, {"fps", 1e-7}, {"sampleRate", 1e21}},
-      {{"state", std::string("running")}, {"message", std::string("Moteur Libretro natif actif")},
+      {{"state", std::string("running")},
+       {"message", std::string("Moteur Libretro natif actif")},
        {"saveStates", true}},
-      {{"state", std::string("state_saved")}, {"path", std::string("C:\\saves\\jeu é.state")},
+      {{"state", std::string("state_saved")},
+       {"path", std::string("C:\\saves\\jeu é.state")},
        {"bytes", uint64_t{18446744073709551615u}}},
       {{"state", std::string("x")}, {"delta", int64_t{-42}}, {"flag", false}},
   };
@@ -85,12 +93,15 @@ TEST(StatusReader, ReadsCoreHostMessagesBackToTheirValues) {
   // Invalid UTF-8 was repaired by the encoder; the reader gives the repair.
   std::string json;
   const StatusFields invalid = {{"state", std::string("core")},
-                                {"library", std::string("a\xFF" "b")}};
+                                {"library", std::string("a\xFF"
+                                                        "b")}};
   ASSERT_TRUE(encodeStatusJson(invalid, &json));
   StatusMessage m;
   std::string err;
   ASSERT_TRUE(readStatusMessage(json, &m, &err)) << err;
-  EXPECT_EQ(stringField(m, "library"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(stringField(m, "library"),
+            "a\xEF\xBF\xBD"
+            "b");
 
   // A message with a non-finite number goes out empty: not an object.
   ASSERT_FALSE(encodeStatusJson({{"state", std::string("av")}, {"fps", std::nan("")}}, &json));
@@ -102,31 +113,36 @@ TEST(StatusReader, ReadsCoreHostMessagesBackToTheirValues) {
   const CrashStatus status{"SIGSEGV", 11, 0x10, "retro_run", "Le core a planté"};
   const size_t length = formatCrashStatus(status, crash, sizeof crash);
   ASSERT_GT(length, 0u);
-  expectFields(std::string(crash, length),
-               {{"address", kS, "0x10"}, {"code", kN, "11"}, {"entry", kS, "retro_run"},
-                {"message", kS, "Le core a planté"}, {"signal", kS, "SIGSEGV"},
-                {"state", kS, "crashed"}});
+  expectFields(std::string(crash, length), {{"address", kS, "0x10"},
+                                            {"code", kN, "11"},
+                                            {"entry", kS, "retro_run"},
+                                            {"message", kS, "Le core a planté"},
+                                            {"signal", kS, "SIGSEGV"},
+                                            {"state", kS, "crashed"}});
 }
 
 TEST(StatusReader, ReadsNativeHostMessagesInTheirOrder) {
   expectFields(nativeStageStatus("startup", "Demarrage du moteur KESTO natif..."),
-               {{"state", kS, "stage"}, {"stage", kS, "startup"},
+               {{"state", kS, "stage"},
+                {"stage", kS, "startup"},
                 {"message", kS, "Demarrage du moteur KESTO natif..."}});
   expectFields(nativeCoreStatus("Sc\"umm\\VM", "2.7 é", 1),
                {{"state", kS, "core"}, {"message", kS, "Sc\"umm\\VM 2.7 é · API 1"}});
   expectFields(nativeCoreStatus(nullptr, "", 1),
                {{"state", kS, "core"}, {"message", kS, "Libretro · API 1"}});
-  expectFields(nativeGeometryStatus("av", 640, 480, 4.0f / 3.0f),
-               {{"state", kS, "av"}, {"width", kN, "640"}, {"height", kN, "480"},
-                {"aspect", kN, "1.333"}});
+  expectFields(
+      nativeGeometryStatus("av", 640, 480, 4.0f / 3.0f),
+      {{"state", kS, "av"}, {"width", kN, "640"}, {"height", kN, "480"}, {"aspect", kN, "1.333"}});
   expectFields(nativeGeometryStatus("geometry", 0, 4294967295u, 0.0f),
                {{"state", kS, "geometry"}, {"width", kN, "0"}, {"height", kN, "4294967295"}});
   // Control bytes and invalid UTF-8 are escaped by the builder, so they read back repaired.
   expectFields(nativeErrorStatus("a\tb\x01\xFF\"\\"),
                {{"state", kS, "error"}, {"message", kS, "a\tb\x01\xEF\xBF\xBD\"\\"}});
   expectFields(nativeSaveMemoryErrorStatus("save", "C:\\saves\\Zelda.srm", "write: Disk full"),
-               {{"state", kS, "save_memory_error"}, {"operation", kS, "save"},
-                {"path", kS, "C:\\saves\\Zelda.srm"}, {"message", kS, "write: Disk full"}});
+               {{"state", kS, "save_memory_error"},
+                {"operation", kS, "save"},
+                {"path", kS, "C:\\saves\\Zelda.srm"},
+                {"message", kS, "write: Disk full"}});
   // An error text cut at its limit still ends a whole string.
   expectFields(nativeErrorStatus(std::string(600, '"')),
                {{"state", kS, "error"}, {"message", kS, std::string(226, '"')}});

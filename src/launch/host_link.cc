@@ -32,11 +32,13 @@ void drainStream(HostLink* link, StreamSink onStream, size_t readSize) {
 }  // namespace
 
 bool launchHost(const HostStart& start, HostLink* link, std::string* err) {
-  if (!spawnChild(start.program, start.args, start.env, &link->child, err, start.stdinFile)) return false;
+  if (!spawnChild(start.program, start.args, start.env, &link->child, err, start.stdinFile))
+    return false;
   link->errKeep = start.stderrKeep;
   if (start.stderrUse == StderrUse::kDrain) link->errDrain = std::thread(drainStderr, link);
   if (start.stderrUse == StderrUse::kClose) closeHandle(&link->child.stderrPipe);
-  if (start.onStream) link->streamDrain = std::thread(drainStream, link, start.onStream, start.streamReadSize);
+  if (start.onStream)
+    link->streamDrain = std::thread(drainStream, link, start.onStream, start.streamReadSize);
   return true;
 }
 

@@ -45,8 +45,8 @@ struct HostLink {
   ChildProcess child;
   std::thread errDrain;
   std::thread streamDrain;  // runs onStream
-  std::mutex inputMutex;  // one writer at a time on standard input
-  std::mutex errMutex;    // guards errText
+  std::mutex inputMutex;    // one writer at a time on standard input
+  std::mutex errMutex;      // guards errText
   std::string errText;
   size_t errKeep = 0;
   bool ended = false;  // reaped; exitCode holds its code

@@ -19,8 +19,10 @@ struct Taken {
 HostStart shell(const std::string& command, Taken* taken, bool keepReading = true) {
   HostStart start{"/bin/sh", {"-c", command}, {}};
   start.onStream = [taken, keepReading](const uint8_t* data, size_t size) {
-    if (size == 0) ++taken->ends;
-    else if (taken->ends > 0) taken->afterEnd = true;
+    if (size == 0)
+      ++taken->ends;
+    else if (taken->ends > 0)
+      taken->afterEnd = true;
     taken->bytes.append(reinterpret_cast<const char*>(data), size);
     return keepReading;
   };

@@ -13,8 +13,8 @@ TEST(LastLines, KeepsTheLatestLinesWithoutTheirEnds) {
       {"\n", 3, {""}},
       {"one", 3, {"one"}},
       {"one\ntwo\nthree\n", 2, {"two", "three"}},
-      {"one\r\ntwo\r\nthree", 2, {"two", "three"}},   // CR LF, last line open
-      {"a\n\nb\n", 5, {"a", "", "b"}},                 // an empty line counts
+      {"one\r\ntwo\r\nthree", 2, {"two", "three"}},  // CR LF, last line open
+      {"a\n\nb\n", 5, {"a", "", "b"}},               // an empty line counts
       {"a\nb\n", 0, {}},
   };
   for (const Case& c : cases) {

@@ -71,9 +71,7 @@ void buildInputLine(LogText* line, uint32_t count, const NativeCommand& mouse) {
 void handleCommandLine(std::string_view text) {
   NativeCommand command = parseNativeLine(text);
   switch (command.kind) {
-    case NativeCommandKind::kQuit:
-      host.running = 0;
-      break;
+    case NativeCommandKind::kQuit: host.running = 0; break;
     case NativeCommandKind::kReset:
       // Read inside the input poll: the core is in the middle of retro_run.
       if (currentCoreEntry() != nullptr) {
@@ -82,20 +80,13 @@ void handleCommandLine(std::string_view text) {
         callCore("retro_reset", host.core.reset);
       }
       break;
-    case NativeCommandKind::kMouse:
-      applyMouseLine(command);
-      break;
-    case NativeCommandKind::kKey:
-      applyKeyLine(command);
-      break;
-    case NativeCommandKind::kOptions:
-      listOptions();
-      break;
+    case NativeCommandKind::kMouse: applyMouseLine(command); break;
+    case NativeCommandKind::kKey: applyKeyLine(command); break;
+    case NativeCommandKind::kOptions: listOptions(); break;
     case NativeCommandKind::kOption:
       applyOptionRequest({std::string(command.key), std::string(command.value)});
       break;
-    case NativeCommandKind::kNone:
-      break;
+    case NativeCommandKind::kNone: break;
   }
 }
 

@@ -105,8 +105,8 @@ TEST_F(NativeCommandReader, AnUnfinishedLineCountsAtTheEndOfInput) {
       {"QUIT", 0, 0},
       {"QUIT\r", 0, 0},
       {"K 13 1 13 0\nK 14 1 14 0", 1, 2},
-      {"QUIT ", 1, 0},                            // still not the exact line
-      {std::string(9000, 'x') + "QUIT", 1, 0},   // dropped for its length, even now
+      {"QUIT ", 1, 0},                          // still not the exact line
+      {std::string(9000, 'x') + "QUIT", 1, 0},  // dropped for its length, even now
   };
   for (const Case& c : cases) {
     SetUp();
@@ -131,7 +131,7 @@ TEST_F(NativeCommandReader, MouseLinesUpdateTheInputState) {
       {"M 1 x 2 3", 1, 0, 0, 0, 0, 0, 0},
       {"M  2   3 6 -1 -7 8 9 trailing", 2, 3, 6, -1, -7, 8, 1},
       {"M 0 0 -1 0 0 0 0", 0, 0, 0xFFFFFFFF, 0, 0, 0, 0},
-      {"M\t5 5 5 5 5 5 5", 0, 0, 0, 0, 0, 0, 0},  // not an M line
+      {"M\t5 5 5 5 5 5 5", 0, 0, 0, 0, 0, 0, 0},                     // not an M line
       {"M 4294967297 -4294967297 0 0 0 0 0", 1, -1, 0, 0, 0, 0, 0},  // 32-bit wrap
   };
   for (const Case& c : cases) {

@@ -109,21 +109,14 @@ bool onEnvironment(unsigned command, void* data) {
     case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
     case RETRO_ENVIRONMENT_SET_CONTROLLER_INFO:
     case RETRO_ENVIRONMENT_SET_MEMORY_MAPS:
-    case RETRO_ENVIRONMENT_SET_SUPPORT_ACHIEVEMENTS:
-      return true;
-    case RETRO_ENVIRONMENT_GET_OVERSCAN:
-      answer<bool>(data, false);
-      return true;
-    case RETRO_ENVIRONMENT_GET_CAN_DUPE:
-      answer<bool>(data, true);
-      return true;
+    case RETRO_ENVIRONMENT_SET_SUPPORT_ACHIEVEMENTS: return true;
+    case RETRO_ENVIRONMENT_GET_OVERSCAN: answer<bool>(data, false); return true;
+    case RETRO_ENVIRONMENT_GET_CAN_DUPE: answer<bool>(data, true); return true;
     case RETRO_ENVIRONMENT_SHUTDOWN:
       host.running = 0;
       sendStatusText(kNativeShutdownStatus);
       return true;
-    case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
-      answerText(data, host.systemDir);
-      return true;
+    case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY: answerText(data, host.systemDir); return true;
     case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT: {
       if (data == nullptr) return false;
       uint32_t format;
@@ -133,10 +126,10 @@ bool onEnvironment(unsigned command, void* data) {
       return true;
     }
     case RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK:
-      if (data != nullptr) host.keyboardCallback = static_cast<RetroKeyboardCallback*>(data)->callback;
+      if (data != nullptr)
+        host.keyboardCallback = static_cast<RetroKeyboardCallback*>(data)->callback;
       return true;
-    case RETRO_ENVIRONMENT_GET_VARIABLE:
-      return getVariable(static_cast<RetroVariable*>(data));
+    case RETRO_ENVIRONMENT_GET_VARIABLE: return getVariable(static_cast<RetroVariable*>(data));
     case RETRO_ENVIRONMENT_SET_VARIABLES:
       setVariables(static_cast<const RetroVariable*>(data));
       return true;
@@ -144,9 +137,7 @@ bool onEnvironment(unsigned command, void* data) {
       // Only the launcher's values change; the forced answers never do.
       if (data != nullptr) answer<bool>(data, takeVariableUpdate());
       return true;
-    case RETRO_ENVIRONMENT_GET_LIBRETRO_PATH:
-      answerText(data, host.corePath);
-      return true;
+    case RETRO_ENVIRONMENT_GET_LIBRETRO_PATH: answerText(data, host.corePath); return true;
     case RETRO_ENVIRONMENT_GET_INPUT_DEVICE_CAPABILITIES:
       answer<uint64_t>(data, kInputCapabilities);
       return true;
@@ -154,12 +145,8 @@ bool onEnvironment(unsigned command, void* data) {
       if (data == nullptr) return false;
       static_cast<RetroLogCallback*>(data)->log = onCoreLog;
       return true;
-    case RETRO_ENVIRONMENT_GET_CORE_ASSETS_DIRECTORY:
-      answerText(data, host.assetsDir);
-      return true;
-    case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
-      answerText(data, host.saveDir);
-      return true;
+    case RETRO_ENVIRONMENT_GET_CORE_ASSETS_DIRECTORY: answerText(data, host.assetsDir); return true;
+    case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY: answerText(data, host.saveDir); return true;
     case RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO: {
       if (data == nullptr) return true;
       const RetroSystemAvInfo* av = static_cast<const RetroSystemAvInfo*>(data);
@@ -176,33 +163,22 @@ bool onEnvironment(unsigned command, void* data) {
                          geometry->aspect_ratio);
       return true;
     }
-    case RETRO_ENVIRONMENT_GET_USERNAME:
-      answerText(data, host.userName);
-      return true;
+    case RETRO_ENVIRONMENT_GET_USERNAME: answerText(data, host.userName); return true;
     case RETRO_ENVIRONMENT_GET_LANGUAGE:
       answer<uint32_t>(data, 0);  // English
       return true;
     case RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE:
       answer<uint32_t>(data, 3);  // both video and audio wanted
       return true;
-    case RETRO_ENVIRONMENT_GET_FASTFORWARDING:
-      answer<bool>(data, false);
-      return true;
-    case RETRO_ENVIRONMENT_GET_TARGET_REFRESH_RATE:
-      answer<float>(data, 60.0f);
-      return true;
+    case RETRO_ENVIRONMENT_GET_FASTFORWARDING: answer<bool>(data, false); return true;
+    case RETRO_ENVIRONMENT_GET_TARGET_REFRESH_RATE: answer<float>(data, 60.0f); return true;
     case RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION:
       // Version 0 makes the core declare its variables with SET_VARIABLES.
       answer<uint32_t>(data, 0);
       return true;
-    case RETRO_ENVIRONMENT_GET_INPUT_MAX_USERS:
-      answer<uint32_t>(data, 1);
-      return true;
-    case RETRO_ENVIRONMENT_GET_PLAYLIST_DIRECTORY:
-      answerText(data, host.playlistDir);
-      return true;
-    default:
-      return false;
+    case RETRO_ENVIRONMENT_GET_INPUT_MAX_USERS: answer<uint32_t>(data, 1); return true;
+    case RETRO_ENVIRONMENT_GET_PLAYLIST_DIRECTORY: answerText(data, host.playlistDir); return true;
+    default: return false;
   }
 }
 

@@ -63,7 +63,8 @@ TEST_F(NativeEnvironment, CommandsAbove255AreAlwaysLoggedAndRefused) {
 
 TEST_F(NativeEnvironment, FlagBitsAreLoggedButIgnoredForTheAnswer) {
   // 51 is refused with or without the flag; 3 is answered with or without it.
-  EXPECT_FALSE(onEnvironment(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS | RETRO_ENVIRONMENT_EXPERIMENTAL, nullptr));
+  EXPECT_FALSE(onEnvironment(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS | RETRO_ENVIRONMENT_EXPERIMENTAL,
+                             nullptr));
   bool dupe = false;
   EXPECT_TRUE(onEnvironment(0xABCD0000u | RETRO_ENVIRONMENT_GET_CAN_DUPE, &dupe));
   EXPECT_TRUE(dupe);
@@ -142,7 +143,8 @@ TEST_F(NativeEnvironment, AcceptsAndRefusesAsTheTableSays) {
   }
   // The option declarations of the newer forms, hardware rendering, VFS and
   // anything unnamed are refused.
-  for (unsigned c : {0u, 4u, 6u, 13u, 14u, 20u, 45u, 48u, 51u, 53u, 54u, 67u, 68u, 70u, 78u, 80u, 255u}) {
+  for (unsigned c :
+       {0u, 4u, 6u, 13u, 14u, 20u, 45u, 48u, 51u, 53u, 54u, 67u, 68u, 70u, 78u, 80u, 255u}) {
     uint8_t untouched[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
     EXPECT_FALSE(onEnvironment(c, untouched)) << c;
     EXPECT_EQ(untouched[0], 0xEE) << c;
@@ -185,8 +187,8 @@ TEST_F(NativeEnvironment, ShutdownStopsTheRunAndSaysSoEachTime) {
   EXPECT_EQ(host.running, 0);
   EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr));
   const std::string text = "{\"state\":\"shutdown\",\"message\":\"ScummVM demande la fermeture\"}";
-  std::string packet = std::string("KSTO\x03", 5) + static_cast<char>(text.size()) +
-                       std::string(3, '\0') + text;
+  std::string packet =
+      std::string("KSTO\x03", 5) + static_cast<char>(text.size()) + std::string(3, '\0') + text;
   EXPECT_EQ(testStreams().packets, packet + packet);
 }
 
@@ -215,7 +217,8 @@ TEST_F(NativeEnvironment, AvInfoStoresUsableRatesAndAlwaysReports) {
   EXPECT_EQ(host.frameRate, 50.0);
 
   const std::string& out = testStreams().packets;
-  EXPECT_NE(out.find("{\"state\":\"av\",\"width\":640,\"height\":480,\"aspect\":1.333}"), std::string::npos);
+  EXPECT_NE(out.find("{\"state\":\"av\",\"width\":640,\"height\":480,\"aspect\":1.333}"),
+            std::string::npos);
   EXPECT_NE(out.find("{\"state\":\"av\",\"width\":320,\"height\":200}"), std::string::npos);
   EXPECT_NE(out.find("{\"state\":\"geometry\",\"width\":800,\"height\":600,\"aspect\":1.250}"),
             std::string::npos);

@@ -35,8 +35,9 @@ TEST(NativePacing, AcceptsRatesAboveOneUpToTwoHundred) {
     double fps;
     bool accepted;
   } cases[] = {
-      {59.94, true}, {1.0001, true}, {200.0, true},  {1.0, false},   {0.0, false},  {-60.0, false},
-      {200.01, false}, {1e9, false}, {inf, false}, {-inf, false}, {std::nan(""), false},
+      {59.94, true}, {1.0001, true}, {200.0, true},         {1.0, false},
+      {0.0, false},  {-60.0, false}, {200.01, false},       {1e9, false},
+      {inf, false},  {-inf, false},  {std::nan(""), false},
   };
   for (const Case& c : cases) EXPECT_EQ(frameRateAccepted(c.fps), c.accepted) << c.fps;
 }

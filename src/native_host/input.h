@@ -1,8 +1,7 @@
 // The input callbacks: the poll fixes the motion and the button presses of
-// the M lines read so far, the state callback answers from them. The first device the core reads picks
-// the input mode: the physical mouse, or for cores that never read the mouse
-// (ScummVM excepted) the analog fallback after nine polls; pointer queries
-// are answered alongside either.
+// the M lines read so far, the state callback answers from them. The first device the core reads
+// picks the input mode: the physical mouse, or for cores that never read the mouse (ScummVM
+// excepted) the analog fallback after nine polls; pointer queries are answered alongside either.
 #pragma once
 
 #include <cstdint>

@@ -50,9 +50,12 @@ TEST_F(NativeInput, MouseButtonsAndWheel) {
     unsigned id;
     int16_t answer;
   } cases[] = {
-      {RETRO_DEVICE_ID_MOUSE_LEFT, 1},      {RETRO_DEVICE_ID_MOUSE_RIGHT, 0},
-      {RETRO_DEVICE_ID_MOUSE_MIDDLE, 1},    {RETRO_DEVICE_ID_MOUSE_WHEELUP, 0},
-      {RETRO_DEVICE_ID_MOUSE_WHEELDOWN, 1}, {7, 0},
+      {RETRO_DEVICE_ID_MOUSE_LEFT, 1},
+      {RETRO_DEVICE_ID_MOUSE_RIGHT, 0},
+      {RETRO_DEVICE_ID_MOUSE_MIDDLE, 1},
+      {RETRO_DEVICE_ID_MOUSE_WHEELUP, 0},
+      {RETRO_DEVICE_ID_MOUSE_WHEELDOWN, 1},
+      {7, 0},
       {200, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(query(RETRO_DEVICE_MOUSE, c.id), c.answer) << c.id;
@@ -114,7 +117,9 @@ TEST_F(NativeInput, AnalogFallbackAfterNinePollsSaturates) {
   struct Case {
     int32_t v;
     int16_t answer;
-  } cases[] = {{3, 24576}, {4, 32767}, {100000, 32767}, {-3, -24576}, {-4, -32768}, {-2147483647, -32768}, {0, 0}};
+  } cases[] = {{3, 24576},   {4, 32767},   {100000, 32767},
+               {-3, -24576}, {-4, -32768}, {-2147483647, -32768},
+               {0, 0}};
   for (const Case& c : cases) EXPECT_EQ(analogFromMotion(c.v), c.answer) << c.v;
   feed("M -4 4 0 0 0 0 0\n");
   onInputPoll();
@@ -146,14 +151,14 @@ TEST_F(NativeInput, ScummVMNeverGetsTheFallback) {
 
 TEST_F(NativeInput, LogsEachFirstQueryAndEachModeOnce) {
   polls(9);
-  query(RETRO_DEVICE_JOYPAD, 3);         // reaches the fallback: its mode line
-  query(RETRO_DEVICE_JOYPAD, 3);         // the same pair again: nothing
-  query(RETRO_DEVICE_ANALOG, 0);         // new pair, mode already logged
-  query(0x102, RETRO_DEVICE_ID_MOUSE_X); // a mouse subclass counts as the mouse
+  query(RETRO_DEVICE_JOYPAD, 3);          // reaches the fallback: its mode line
+  query(RETRO_DEVICE_JOYPAD, 3);          // the same pair again: nothing
+  query(RETRO_DEVICE_ANALOG, 0);          // new pair, mode already logged
+  query(0x102, RETRO_DEVICE_ID_MOUSE_X);  // a mouse subclass counts as the mouse
   query(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_X);
-  query(RETRO_DEVICE_POINTER, 4);        // pointer mode line, then the closed fallback
-  query(RETRO_DEVICE_POINTER, 64);       // id out of range: no report
-  query(8, 1);                           // device out of range: no report
+  query(RETRO_DEVICE_POINTER, 4);   // pointer mode line, then the closed fallback
+  query(RETRO_DEVICE_POINTER, 64);  // id out of range: no report
+  query(8, 1);                      // device out of range: no report
   query(RETRO_DEVICE_KEYBOARD, 63);
   EXPECT_EQ(testStreams().log,
             "INPUT_QUERY device=1 id=3\r\n"
@@ -169,7 +174,8 @@ TEST_F(NativeInput, LogsEachFirstQueryAndEachModeOnce) {
 TEST_F(NativeInput, PointerExtrasOpenTheFallbackLogLikeAnyOtherQuery) {
   polls(9);
   EXPECT_EQ(query(RETRO_DEVICE_POINTER, 5), 0);
-  EXPECT_NE(testStreams().log.find("INPUT_MODE analog-fallback-from-physical-mouse"), std::string::npos);
+  EXPECT_NE(testStreams().log.find("INPUT_MODE analog-fallback-from-physical-mouse"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -47,15 +47,22 @@ enum Export {
 };
 
 constexpr const char* kExportNames[kExportCount] = {
-    "retro_set_environment",  "retro_set_video_refresh",
-    "retro_set_audio_sample", "retro_set_audio_sample_batch",
-    "retro_set_input_poll",   "retro_set_input_state",
+    "retro_set_environment",
+    "retro_set_video_refresh",
+    "retro_set_audio_sample",
+    "retro_set_audio_sample_batch",
+    "retro_set_input_poll",
+    "retro_set_input_state",
     "retro_set_controller_port_device",
-    "retro_init",             "retro_deinit",
-    "retro_api_version",      "retro_get_system_info",
+    "retro_init",
+    "retro_deinit",
+    "retro_api_version",
+    "retro_get_system_info",
     "retro_get_system_av_info",
-    "retro_load_game",        "retro_unload_game",
-    "retro_run",              "retro_reset",
+    "retro_load_game",
+    "retro_unload_game",
+    "retro_run",
+    "retro_reset",
 };
 
 template <typename Fn>
@@ -206,9 +213,10 @@ int runNativeHost(int argc, char** argv) {
     sendStage("input-device", "Activation des entrees ScummVM...");
     call<void (*)(unsigned, unsigned)>(symbols, kSetControllerPortDevice, 0u,
                                        unsigned{RETRO_DEVICE_JOYPAD});
-    logLine("CONTROLLER_PORT port=0 device=RETRO_DEVICE_JOYPAD(1) ; CORE_OPTION "
-            "scummvm_pointer_device=mouse ; INPUT=RETRO_DEVICE_MOUSE ; "
-            "REENTRY_SYNC=frontend-relative-delta");
+    logLine(
+        "CONTROLLER_PORT port=0 device=RETRO_DEVICE_JOYPAD(1) ; CORE_OPTION "
+        "scummvm_pointer_device=mouse ; INPUT=RETRO_DEVICE_MOUSE ; "
+        "REENTRY_SYNC=frontend-relative-delta");
   }
 
   RetroGameInfo game;

@@ -92,7 +92,8 @@ TEST_F(NativeVariables, DeclarationsAreLoggedUpTo256) {
   EXPECT_TRUE(onEnvironment(RETRO_ENVIRONMENT_SET_VARIABLES, vars.data()));
 
   std::string expected = "ENV raw=16 cmd=16 count=1 SET_VARIABLES\r\nCORE_VARIABLES_BEGIN\r\n";
-  for (int i = 0; i < 256; ++i) expected += "VAR key=key" + std::to_string(i) + " value=Desc; a|b\r\n";
+  for (int i = 0; i < 256; ++i)
+    expected += "VAR key=key" + std::to_string(i) + " value=Desc; a|b\r\n";
   expected += "CORE_VARIABLES_END\r\n";
   EXPECT_EQ(testStreams().log, expected);
 
@@ -123,7 +124,8 @@ std::vector<std::string> takeStatuses() {
   std::vector<std::string> out;
   const std::string& bytes = testStreams().packets;
   for (size_t at = 0; at + 9 <= bytes.size();) {
-    uint32_t length = static_cast<uint8_t>(bytes[at + 5]) | static_cast<uint8_t>(bytes[at + 6]) << 8 |
+    uint32_t length = static_cast<uint8_t>(bytes[at + 5]) |
+                      static_cast<uint8_t>(bytes[at + 6]) << 8 |
                       static_cast<uint8_t>(bytes[at + 7]) << 16 |
                       static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 8])) << 24;
     out.push_back(bytes.substr(at + 9, length));
@@ -171,19 +173,21 @@ TEST_F(NativeVariables, LauncherValuesBesideTheForcedOnes) {
                 R"({"state":"options","count":2})"}));
 
   handleCommandLine("OPTION scummvm_auto_performance disabled");
-  EXPECT_EQ(takeStatuses(), std::vector<std::string>{R"({"state":"option_set","key":)"
-                                                     R"("scummvm_auto_performance","value":"disabled"})"});
+  EXPECT_EQ(takeStatuses(),
+            std::vector<std::string>{R"({"state":"option_set","key":)"
+                                     R"("scummvm_auto_performance","value":"disabled"})"});
   EXPECT_STREQ(answerFor("scummvm_auto_performance"), "disabled");
   EXPECT_TRUE(updated());
   EXPECT_FALSE(updated());
 
   handleCommandLine("OPTION scummvm_pointer_device joystick");
   handleCommandLine("OPTION scummvm_auto_performance off");
-  EXPECT_EQ(takeStatuses(),
-            (std::vector<std::string>{
-                R"({"state":"option_set","key":"scummvm_pointer_device","value":"mouse","forced":true})",
-                R"({"state":"refused","command":"OPTION","message":)"
-                R"("Valeur non proposee pour scummvm_auto_performance: off"})"}));
+  EXPECT_EQ(
+      takeStatuses(),
+      (std::vector<std::string>{
+          R"({"state":"option_set","key":"scummvm_pointer_device","value":"mouse","forced":true})",
+          R"({"state":"refused","command":"OPTION","message":)"
+          R"("Valeur non proposee pour scummvm_auto_performance: off"})"}));
   EXPECT_STREQ(answerFor("scummvm_pointer_device"), "mouse");
   EXPECT_STREQ(answerFor("scummvm_auto_performance"), "disabled");
   EXPECT_FALSE(updated());

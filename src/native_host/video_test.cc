@@ -36,7 +36,8 @@ TEST_F(NativeVideo, OnePixelFrameIsExact) {
   host.pixelFormat = RETRO_PIXEL_FORMAT_RGB565;
   uint16_t black = 0;
   onVideoRefresh(&black, 1, 1, 2);
-  EXPECT_EQ(testStreams().packets, std::string("KSTO\x01\x0C\0\0\0\x01\0\0\0\x01\0\0\0\0\0\0\xFF", 21));
+  EXPECT_EQ(testStreams().packets,
+            std::string("KSTO\x01\x0C\0\0\0\x01\0\0\0\x01\0\0\0\0\0\0\xFF", 21));
 }
 
 TEST_F(NativeVideo, ConvertsEachFormat) {
@@ -181,8 +182,8 @@ TEST_F(NativeVideo, NarrowAfterWideAndBackKeepsRowsApart) {
   std::string red, blue;
   for (int i = 0; i < 200; ++i) red += rgba(255, 0, 0);
   for (int i = 0; i < 6; ++i) blue += rgba(0, 0, 255);
-  EXPECT_EQ(testStreams().packets, videoHeader(100, 2) + red + videoHeader(2, 3) + blue +
-                                       videoHeader(100, 2) + red);
+  EXPECT_EQ(testStreams().packets,
+            videoHeader(100, 2) + red + videoHeader(2, 3) + blue + videoHeader(100, 2) + red);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string lastErrorText(const std::string& what) { return what + ": " + systemText(GetLastError()); }
+std::string lastErrorText(const std::string& what) {
+  return what + ": " + systemText(GetLastError());
+}
 
 // One argument quoted so that CommandLineToArgvW gives it back unchanged.
 std::wstring quoteArg(const std::wstring& arg) {
@@ -21,8 +23,10 @@ std::wstring quoteArg(const std::wstring& arg) {
       ++backslashes;
       continue;
     }
-    if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-    else out.append(backslashes, L'\\');
+    if (c == L'"')
+      out.append(backslashes * 2 + 1, L'\\');
+    else
+      out.append(backslashes, L'\\');
     backslashes = 0;
     out += c;
   }
@@ -55,7 +59,9 @@ std::wstring environmentBlock(const EnvVars& env) {
 }
 
 FileHandle fileHandle(HANDLE h) { return {reinterpret_cast<intptr_t>(h)}; }
-HANDLE processOf(const ChildProcess& child) { return reinterpret_cast<HANDLE>(child.process.value); }
+HANDLE processOf(const ChildProcess& child) {
+  return reinterpret_cast<HANDLE>(child.process.value);
+}
 
 }  // namespace
 
@@ -65,7 +71,8 @@ bool spawnChild(const std::string& program, const std::vector<std::string>& args
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
   HANDLE errRead = nullptr, errWrite = nullptr;
-  if (!CreatePipe(&inRead, &inWrite, &inherit, 0) || !CreatePipe(&outRead, &outWrite, &inherit, 0) ||
+  if (!CreatePipe(&inRead, &inWrite, &inherit, 0) ||
+      !CreatePipe(&outRead, &outWrite, &inherit, 0) ||
       !CreatePipe(&errRead, &errWrite, &inherit, 0)) {
     *err = lastErrorText("CreatePipe");
     for (HANDLE h : {inRead, inWrite, outRead, outWrite, errRead, errWrite}) {
@@ -89,8 +96,8 @@ bool spawnChild(const std::string& program, const std::vector<std::string>& args
   si.hStdInput = inRead;
   HANDLE inFile = INVALID_HANDLE_VALUE;
   if (!stdinFile.empty()) {
-    inFile = CreateFileW(toUtf16(stdinFile).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    inFile = CreateFileW(toUtf16(stdinFile).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (inFile == INVALID_HANDLE_VALUE) {
       *err = lastErrorText("CreateFileW " + stdinFile);
       for (HANDLE h : {inRead, inWrite, outRead, outWrite, errRead, errWrite}) CloseHandle(h);
@@ -101,9 +108,9 @@ bool spawnChild(const std::string& program, const std::vector<std::string>& args
   si.hStdOutput = outWrite;
   si.hStdError = errWrite;
   PROCESS_INFORMATION pi{};
-  BOOL ok = CreateProcessW(wprogram.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                           CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, &block[0], nullptr, &si,
-                           &pi);
+  BOOL ok =
+      CreateProcessW(wprogram.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, &block[0], nullptr, &si, &pi);
   if (!ok) *err = lastErrorText("CreateProcessW " + program);
   if (inFile != INVALID_HANDLE_VALUE) CloseHandle(inFile);
   CloseHandle(inRead);

@@ -15,12 +15,16 @@ struct ScopedEnv {
   std::optional<std::string> old;
   ScopedEnv(const char* n, std::optional<std::string> value) : name(n) {
     if (const char* v = std::getenv(n)) old = v;
-    if (value) setenv(n, value->c_str(), 1);
-    else unsetenv(n);
+    if (value)
+      setenv(n, value->c_str(), 1);
+    else
+      unsetenv(n);
   }
   ~ScopedEnv() {
-    if (old) setenv(name.c_str(), old->c_str(), 1);
-    else unsetenv(name.c_str());
+    if (old)
+      setenv(name.c_str(), old->c_str(), 1);
+    else
+      unsetenv(name.c_str());
   }
 };
 
@@ -43,6 +47,7 @@ TEST(UserDataDirectory, FollowsXdgThenHome) {
   for (const Case& c : cases) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(userDataDirectory(), c.want) << c.xdg.value_or("(unset)") << " " << c.home.value_or("(unset)");
+    EXPECT_EQ(userDataDirectory(), c.want)
+        << c.xdg.value_or("(unset)") << " " << c.home.value_or("(unset)");
   }
 }

@@ -31,8 +31,8 @@ std::string toUtf8(const std::filesystem::path& path) {
 std::string newTempDir() {
   std::random_device random;
   for (;;) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("kesto-platform-" + std::to_string(random()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kesto-platform-" + std::to_string(random()));
     if (std::filesystem::create_directory(dir)) return toUtf8(dir);
   }
 }

@@ -324,9 +324,7 @@ void sleepUntil(int64_t deadline) {
   }
 }
 
-void sleepMillis(uint32_t ms) {
-  sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000);
-}
+void sleepMillis(uint32_t ms) { sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000); }
 
 std::vector<int> usableCpus() {
   std::vector<int> cpus;
@@ -507,4 +505,6 @@ bool replaceFile(const std::string& path, const void* data, size_t size, std::st
   return true;
 }
 
-FILE* openCFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+FILE* openCFile(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}

@@ -293,7 +293,8 @@ TEST_F(PosixFiles, ReplaceFileTakesABareNameInTheWorkingDirectory) {
   ASSERT_TRUE(readWholeFile(dir + "/bare.srm", &back, &err)) << err;
   EXPECT_EQ(std::string(back.begin(), back.end()), "new!");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
-                          std::filesystem::directory_iterator()), 1);
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(PosixFiles, CreateDirectoriesTakesAbsoluteAndRelativePaths) {

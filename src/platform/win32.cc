@@ -26,8 +26,8 @@
 // UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
 std::string toUtf8(const wchar_t* text, size_t length) {
   if (length == 0) return std::string();
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr,
-                              nullptr);
+  int n =
+      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
   if (n <= 0) return std::string();
   std::string out(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), n, nullptr, nullptr);
@@ -47,8 +47,8 @@ std::wstring toUtf16(const std::string& text) {
 // The system's message for error `code`: US English where the system has it,
 // else its default language, without the trailing line break.
 std::string systemText(unsigned long code) {
-  const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                      FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD flags =
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
   wchar_t* message = nullptr;
   DWORD n = FormatMessageW(flags, nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
                            reinterpret_cast<wchar_t*>(&message), 0, nullptr);
@@ -94,9 +94,12 @@ size_t rootLength(const std::string& path) {
   if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) && path[2] == '?' &&
       isSeparator(path[3])) {
     start = 4;
-    if (path.compare(4, 4, "UNC\\") == 0 || path.compare(4, 4, "UNC/") == 0) start = 8;
-    else if (path.size() >= 6 && path[5] == ':') return path.size() > 6 ? 7 : 6;
-    else return 4;
+    if (path.compare(4, 4, "UNC\\") == 0 || path.compare(4, 4, "UNC/") == 0)
+      start = 8;
+    else if (path.size() >= 6 && path[5] == ':')
+      return path.size() > 6 ? 7 : 6;
+    else
+      return 4;
   } else if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
     start = 2;
   } else {
@@ -253,8 +256,8 @@ namespace {
 struct InputPump {
   std::mutex lock;
   HANDLE handle = nullptr;
-  std::string bytes;  // read and not yet taken
-  bool ended = false;  // the thread met the end of the input or an error
+  std::string bytes;     // read and not yet taken
+  bool ended = false;    // the thread met the end of the input or an error
   bool started = false;  // touched by the caller's thread only, as is `handle`
 };
 InputPump gPump;
@@ -501,7 +504,8 @@ void reportExitsOf(const Library& lib, ExitReportFn report) {
   for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
        module->Name != 0; ++module) {
     const char* moduleName = reinterpret_cast<const char*>(base + module->Name);
-    bool runtime = _stricmp(moduleName, "msvcrt.dll") == 0 || _strnicmp(moduleName, "ucrtbase", 8) == 0 ||
+    bool runtime = _stricmp(moduleName, "msvcrt.dll") == 0 ||
+                   _strnicmp(moduleName, "ucrtbase", 8) == 0 ||
                    _strnicmp(moduleName, "api-ms-win-crt-", 15) == 0;
     bool kernel = _stricmp(moduleName, "kernel32.dll") == 0;
     if (!runtime && !kernel) continue;
@@ -569,9 +573,7 @@ void sleepUntil(int64_t deadline) {
   }
 }
 
-void sleepMillis(uint32_t ms) {
-  sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000);
-}
+void sleepMillis(uint32_t ms) { sleepUntil(monotonicNanos() + static_cast<int64_t>(ms) * 1000000); }
 
 std::vector<int> usableCpus() {
   std::vector<int> cpus;
@@ -590,7 +592,9 @@ bool runOnCpu(int cpu) {
   return SetProcessAffinityMask(GetCurrentProcess(), DWORD_PTR{1} << cpu) != 0;
 }
 
-bool lowerThreadPriority() { return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST) != 0; }
+bool lowerThreadPriority() {
+  return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST) != 0;
+}
 
 // ---- Files ---------------------------------------------------------------------------
 
@@ -698,7 +702,7 @@ bool replaceFile(const std::string& path, const void* data, size_t size, std::st
   // The directory of `path` with its separator ("C:" for "C:name"); empty for
   // a bare name.
   size_t separator = path.find_last_of("/\\");
-  std::string directory = separator != std::string::npos ? path.substr(0, separator + 1)
+  std::string directory = separator != std::string::npos       ? path.substr(0, separator + 1)
                           : path.size() >= 2 && path[1] == ':' ? path.substr(0, 2)
                                                                : std::string();
   std::wstring temp;
@@ -706,7 +710,7 @@ bool replaceFile(const std::string& path, const void* data, size_t size, std::st
   DWORD code = 0;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
     temp = toUtf16(directory + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                  std::to_string(counter++) + ".tmp");
+                   std::to_string(counter++) + ".tmp");
     file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
     code = GetLastError();

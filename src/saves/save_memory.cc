@@ -66,7 +66,8 @@ void writerLoop(SaveMemoryWriter* w, std::string saveDir) {
   }
 }
 
-void finished(SaveMemory* s, size_t region, std::vector<uint8_t> bytes, bool ok, const std::string& err) {
+void finished(SaveMemory* s, size_t region, std::vector<uint8_t> bytes, bool ok,
+              const std::string& err) {
   SaveMemoryRegion& r = s->regions[region];
   if (ok) {
     r.saved = std::move(bytes);

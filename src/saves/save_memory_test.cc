@@ -73,9 +73,7 @@ class SaveMemoryFiles : public testing::Test {
     std::string err;
     return readWholeFile(path, &data, &err) ? bytes(data) : "(none)";
   }
-  void open(SaveMemory* s) {
-    openSaveMemory(s, coreData, coreSize, saveDir, content, report, 0);
-  }
+  void open(SaveMemory* s) { openSaveMemory(s, coreData, coreSize, saveDir, content, report, 0); }
   // Checks at every later moment until the writer is done with save RAM.
   void checkUntilWritten(SaveMemory* s, int64_t* now) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -99,10 +97,8 @@ TEST_F(SaveMemoryFiles, LoadCopiesFilesInWithoutChangingThem) {
     const char* srm;  // null: no file
     std::string memoryAfter;
   } cases[] = {
-      {nullptr, std::string(8, '\xEE')},
-      {"abc", "abc" + std::string(5, '\xEE')},
-      {"12345678", "12345678"},
-      {"1234567890", "12345678"},
+      {nullptr, std::string(8, '\xEE')}, {"abc", "abc" + std::string(5, '\xEE')},
+      {"12345678", "12345678"},          {"1234567890", "12345678"},
       {"", std::string(8, '\xEE')},
   };
   for (const Case& c : cases) {

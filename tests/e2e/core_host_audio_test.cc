@@ -42,8 +42,9 @@ TEST(CoreHostAudio, SamplesAndBatchesByteForByte) {
   EXPECT_EQ(audio[0]->payload,
             (std::vector<uint8_t>{0x44, 0xAC, 0, 0, 1, 0, 0, 0, 0x01, 0x00, 0xFF, 0xFF}));
   // Frame i of a batch is (i, -i).
-  EXPECT_EQ(audio[1]->payload, (std::vector<uint8_t>{0x44, 0xAC, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1,
-                                                     0, 0xFF, 0xFF, 2, 0, 0xFE, 0xFF}));
+  EXPECT_EQ(audio[1]->payload,
+            (std::vector<uint8_t>{0x44, 0xAC, 0, 0, 3,    0,    0, 0, 0,    0,
+                                  0,    0,    1, 0, 0xFF, 0xFF, 2, 0, 0xFE, 0xFF}));
   const DecodedPacket& big = *audio[2];
   ASSERT_EQ(big.payload.size(), 8u + 4u * 1000000u);
   EXPECT_EQ(big.audioRate(), 44100u);
@@ -65,20 +66,21 @@ TEST(CoreHostAudio, SamplesAndBatchesByteForByte) {
 // above 1000 (0 and negative rates leave the current one).
 TEST(CoreHostAudio, RateFollowsTheCore) {
   Sandbox box;
-  HostResult r = runHost(hostLaunch(box, "core_host",
-                                    "rate 32000.5\n"
-                                    "frame 1 sample 1 1\n"
-                                    "frame 1 batch 1\n"
-                                    "frame 2 env SET_SYSTEM_AV_INFO avinfo 320 240 1.5 60 22050.99\n"
-                                    "frame 2 batch 2\n"
-                                    "frame 2 sample 2 2\n"
-                                    "frame 3 env SET_SYSTEM_AV_INFO avinfo 320 240 1.5 60 0\n"
-                                    "frame 3 sample 3 3\n"
-                                    "frame 3 batch 1\n"
-                                    "frame 4 env SET_SYSTEM_AV_INFO avinfo 320 240 1.5 60 -44100.5\n"
-                                    "frame 4 sample 4 4\n"
-                                    "frame 5 env SHUTDOWN null\n"),
-                         "", kWaitMs);
+  HostResult r =
+      runHost(hostLaunch(box, "core_host",
+                         "rate 32000.5\n"
+                         "frame 1 sample 1 1\n"
+                         "frame 1 batch 1\n"
+                         "frame 2 env SET_SYSTEM_AV_INFO avinfo 320 240 1.5 60 22050.99\n"
+                         "frame 2 batch 2\n"
+                         "frame 2 sample 2 2\n"
+                         "frame 3 env SET_SYSTEM_AV_INFO avinfo 320 240 1.5 60 0\n"
+                         "frame 3 sample 3 3\n"
+                         "frame 3 batch 1\n"
+                         "frame 4 env SET_SYSTEM_AV_INFO avinfo 320 240 1.5 60 -44100.5\n"
+                         "frame 4 sample 4 4\n"
+                         "frame 5 env SHUTDOWN null\n"),
+              "", kWaitMs);
   expectCleanExit(r);
   std::vector<std::string> got;
   for (const DecodedPacket* p : audioPackets(r)) {

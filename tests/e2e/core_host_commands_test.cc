@@ -22,7 +22,8 @@ void expectResetsBeforeFrames(const std::vector<std::string>& calls) {
   for (size_t i = 0; i < calls.size(); ++i) {
     if (calls[i] != "retro_reset") continue;
     ASSERT_LT(i + 1, calls.size());
-    EXPECT_TRUE(startsWith(calls[i + 1], "retro_run ") || calls[i + 1] == "retro_reset") << calls[i + 1];
+    EXPECT_TRUE(startsWith(calls[i + 1], "retro_run ") || calls[i + 1] == "retro_reset")
+        << calls[i + 1];
   }
 }
 

@@ -18,14 +18,17 @@ std::string labelOf(const std::string& path) {
 
 // A "discs" report; path and label only when `path` is given.
 std::string discsText(int count, int index, bool ejected, const std::string& path = "") {
-  std::string text = "{\"count\":" + std::to_string(count) + ",\"ejected\":" + (ejected ? "true" : "false") +
+  std::string text = "{\"count\":" + std::to_string(count) +
+                     ",\"ejected\":" + (ejected ? "true" : "false") +
                      ",\"index\":" + std::to_string(index);
-  if (!path.empty()) text += ",\"label\":" + jsonQuote(labelOf(path)) + ",\"path\":" + jsonQuote(path);
+  if (!path.empty())
+    text += ",\"label\":" + jsonQuote(labelOf(path)) + ",\"path\":" + jsonQuote(path);
   return text + ",\"state\":\"discs\"}";
 }
 
 std::string refusedText(const std::string& command, const std::string& message) {
-  return "{\"command\":\"" + command + "\",\"message\":" + jsonQuote(message) + ",\"state\":\"refused\"}";
+  return "{\"command\":\"" + command + "\",\"message\":" + jsonQuote(message) +
+         ",\"state\":\"refused\"}";
 }
 
 // The answers to disc commands, in order.
@@ -42,7 +45,8 @@ std::vector<std::string> discMessages(const HostResult& r) {
 std::vector<std::string> driveChanges(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const std::string& line : lines) {
-    if (startsWith(line, "disc set_") || startsWith(line, "disc add_") || startsWith(line, "disc replace_"))
+    if (startsWith(line, "disc set_") || startsWith(line, "disc add_") ||
+        startsWith(line, "disc replace_"))
       out.push_back(line);
   }
   return out;
@@ -93,7 +97,8 @@ TEST(CoreHostDiscs, ChangesAreAppliedAndReported) {
     const std::string script = "init env GET_DISK_CONTROL_INTERFACE_VERSION u32\n" + c.script;
     HostResult r = runWithInput(box, script,
                                 "DISCS\nDISC_EJECT\nDISC_INDEX 1\nDISC_INSERT\n"
-                                "DISC_ADD   " + added + " \nDISC_EJECT\nDISC_INDEX 2\nDISC_INSERT\n");
+                                "DISC_ADD   " +
+                                    added + " \nDISC_EJECT\nDISC_INDEX 2\nDISC_INSERT\n");
     auto path = [&](const std::string& p) { return c.paths ? p : std::string(); };
     EXPECT_EQ(discMessages(r), (std::vector<std::string>{
                                    discsText(2, 0, false, path(kImageA)),
@@ -107,18 +112,21 @@ TEST(CoreHostDiscs, ChangesAreAppliedAndReported) {
                                }));
     const std::vector<std::string> lines = recordLines(box);
     EXPECT_EQ(countPrefix(lines, "env cmd=57 data=u32 -> true u32=1"), 1u);
-    EXPECT_EQ(driveChanges(lines), (std::vector<std::string>{
-                                       "disc set_eject_state 1 -> true",
-                                       "disc set_image_index 1 -> true",
-                                       "disc set_eject_state 0 -> true",
-                                       "disc add_image_index -> true",
-                                       "disc replace_image_index 2 path=" + recordQuote(added) + " -> true",
-                                       "disc set_eject_state 1 -> true",
-                                       "disc set_image_index 2 -> true",
-                                       "disc set_eject_state 0 -> true",
-                                   }));
+    EXPECT_EQ(driveChanges(lines),
+              (std::vector<std::string>{
+                  "disc set_eject_state 1 -> true",
+                  "disc set_image_index 1 -> true",
+                  "disc set_eject_state 0 -> true",
+                  "disc add_image_index -> true",
+                  "disc replace_image_index 2 path=" + recordQuote(added) + " -> true",
+                  "disc set_eject_state 1 -> true",
+                  "disc set_image_index 2 -> true",
+                  "disc set_eject_state 0 -> true",
+              }));
     if (!c.paths) {
-      EXPECT_EQ(countPrefix(lines, "disc get_image_path") + countPrefix(lines, "disc get_image_label"), 0u);
+      EXPECT_EQ(
+          countPrefix(lines, "disc get_image_path") + countPrefix(lines, "disc get_image_label"),
+          0u);
     }
   }
 }
@@ -155,11 +163,13 @@ TEST(CoreHostDiscs, BadInputIsRefusedAndChangesNothing) {
   }
   input += "DISCS\n";
   expected.push_back(discsText(2, 0, false, kImageA));
-  HostResult r = runWithInput(box, std::string("init env SET_DISK_CONTROL_EXT_INTERFACE discs_ext ") + kImageA +
-                                       " " + kImageB + "\n",
+  HostResult r = runWithInput(box,
+                              std::string("init env SET_DISK_CONTROL_EXT_INTERFACE discs_ext ") +
+                                  kImageA + " " + kImageB + "\n",
                               input);
   EXPECT_EQ(discMessages(r), expected);
-  EXPECT_EQ(driveChanges(recordLines(box)), (std::vector<std::string>{"disc set_image_index 1 -> false"}));
+  EXPECT_EQ(driveChanges(recordLines(box)),
+            (std::vector<std::string>{"disc set_image_index 1 -> false"}));
 }
 
 // When the core answers false the launcher hears so, and an image slot added
@@ -175,14 +185,20 @@ TEST(CoreHostDiscs, CoreRefusalsAreReported) {
   const std::string file = joinPath(box.dir.path, "disque.img");
   ASSERT_TRUE(writeTextFile(file, "FAT"));
   const Case cases[] = {
-      {"set_eject_state add_image_index", "DISC_EJECT\nDISC_INSERT\nDISC_ADD ",
+      {"set_eject_state add_image_index",
+       "DISC_EJECT\nDISC_INSERT\nDISC_ADD ",
        {refusedText("DISC_EJECT", "Le core a refusé d'ouvrir le lecteur"),
         refusedText("DISC_INSERT", "Le core a refusé de fermer le lecteur"),
-        refusedText("DISC_ADD", "Le core a refusé d'ajouter le disque"), discsText(2, 0, false, kImageA)},
-       {"disc set_eject_state 1 -> false", "disc set_eject_state 0 -> false", "disc add_image_index -> false"}},
-      {"replace_image_index", "DISC_ADD ",
-       {refusedText("DISC_ADD", "Le core a refusé d'ajouter le disque"), discsText(2, 0, false, kImageA)},
-       {"disc add_image_index -> true", "disc replace_image_index 2 path=" + recordQuote(file) + " -> false",
+        refusedText("DISC_ADD", "Le core a refusé d'ajouter le disque"),
+        discsText(2, 0, false, kImageA)},
+       {"disc set_eject_state 1 -> false", "disc set_eject_state 0 -> false",
+        "disc add_image_index -> false"}},
+      {"replace_image_index",
+       "DISC_ADD ",
+       {refusedText("DISC_ADD", "Le core a refusé d'ajouter le disque"),
+        discsText(2, 0, false, kImageA)},
+       {"disc add_image_index -> true",
+        "disc replace_image_index 2 path=" + recordQuote(file) + " -> false",
         "disc replace_image_index 2 info=null -> true"}},
   };
   for (const Case& c : cases) {
@@ -190,8 +206,8 @@ TEST(CoreHostDiscs, CoreRefusalsAreReported) {
     Sandbox run;
     HostResult r = runWithInput(run,
                                 std::string("disc_refuse ") + c.refusals +
-                                    "\ninit env SET_DISK_CONTROL_EXT_INTERFACE discs_ext " + kImageA + " " +
-                                    kImageB + "\n",
+                                    "\ninit env SET_DISK_CONTROL_EXT_INTERFACE discs_ext " +
+                                    kImageA + " " + kImageB + "\n",
                                 c.input + file + "\nDISCS\n");
     EXPECT_EQ(discMessages(r), c.messages);
     EXPECT_EQ(driveChanges(recordLines(run)), c.changes);
@@ -206,19 +222,22 @@ TEST(CoreHostDiscs, RelativePathReachesTheCoreAbsolute) {
   Sandbox box;
   // In the current directory, which the host shares with this test.
   const std::string name =
-      "kesto-disque-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".img";
+      "kesto-disque-" +
+      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".img";
   ASSERT_TRUE(writeTextFile(name, "FAT"));
   const fs::path absolute = fs::absolute(fs::path(std::u8string(name.begin(), name.end())));
   const std::u8string absoluteText = absolute.u8string();
   const std::string expected(absoluteText.begin(), absoluteText.end());
-  HostResult r = runWithInput(box, std::string("init env SET_DISK_CONTROL_EXT_INTERFACE discs_ext ") + kImageA + "\n",
-                              "DISC_ADD " + name + "\n");
+  HostResult r = runWithInput(
+      box, std::string("init env SET_DISK_CONTROL_EXT_INTERFACE discs_ext ") + kImageA + "\n",
+      "DISC_ADD " + name + "\n");
   std::error_code ignored;
   fs::remove(absolute, ignored);  // a left-over file is harmless
   EXPECT_EQ(discMessages(r), (std::vector<std::string>{discsText(2, 0, false, kImageA)}));
   EXPECT_EQ(driveChanges(recordLines(box)),
-            (std::vector<std::string>{"disc add_image_index -> true",
-                                      "disc replace_image_index 1 path=" + recordQuote(expected) + " -> true"}));
+            (std::vector<std::string>{
+                "disc add_image_index -> true",
+                "disc replace_image_index 1 path=" + recordQuote(expected) + " -> true"}));
 }
 
 // A core without disc control (or one that hands over a null record) gets
@@ -227,10 +246,11 @@ TEST(CoreHostDiscs, WithoutInterfaceEveryCommandIsRefused) {
   Sandbox box;
   const std::string file = joinPath(box.dir.path, "disque.img");
   ASSERT_TRUE(writeTextFile(file, "FAT"));
-  HostResult r = runWithInput(box,
-                              "init env SET_DISK_CONTROL_INTERFACE null\n"
-                              "init env SET_DISK_CONTROL_EXT_INTERFACE null\n",
-                              "DISCS\nDISC_EJECT\nDISC_INSERT\nDISC_INDEX 0\nDISC_ADD " + file + "\n");
+  HostResult r =
+      runWithInput(box,
+                   "init env SET_DISK_CONTROL_INTERFACE null\n"
+                   "init env SET_DISK_CONTROL_EXT_INTERFACE null\n",
+                   "DISCS\nDISC_EJECT\nDISC_INSERT\nDISC_INDEX 0\nDISC_ADD " + file + "\n");
   const std::string reason = "Le core n'a pas de contrôle de disque";
   EXPECT_EQ(discMessages(r), (std::vector<std::string>{
                                  refusedText("DISCS", reason),
@@ -243,8 +263,8 @@ TEST(CoreHostDiscs, WithoutInterfaceEveryCommandIsRefused) {
   EXPECT_EQ(countPrefix(lines, "env cmd=13 data=null -> false"), 1u);
   EXPECT_EQ(countPrefix(lines, "env cmd=58 data=null -> false"), 1u);
   EXPECT_EQ(statusStates(r.packets),
-            (std::vector<std::string>{"stage", "stage", "core", "stage", "av", "running", "refused", "refused",
-                                      "refused", "refused", "refused", "stopped"}));
+            (std::vector<std::string>{"stage", "stage", "core", "stage", "av", "running", "refused",
+                                      "refused", "refused", "refused", "refused", "stopped"}));
 }
 
 }  // namespace

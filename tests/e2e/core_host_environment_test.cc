@@ -155,7 +155,8 @@ TEST(CoreHostEnvironment, TimingAndGeometryAreAnnounced) {
   std::vector<std::string> expected = {
       "V",
       "V",
-      "{\"aspect\":1.6,\"fps\":50,\"height\":200,\"sampleRate\":44100,\"state\":\"av\",\"width\":320}",
+      "{\"aspect\":1.6,\"fps\":50,\"height\":200,\"sampleRate\":44100,\"state\":\"av\",\"width\":"
+      "320}",
       "A 44100",
       "V",
       "{\"aspect\":1.25,\"height\":240,\"state\":\"geometry\",\"width\":300}",
@@ -165,7 +166,8 @@ TEST(CoreHostEnvironment, TimingAndGeometryAreAnnounced) {
       "",  // infinite aspect
       "V",
       // Reported as sent, but a sample rate of 0 is not taken.
-      "{\"aspect\":1.3333334,\"fps\":0,\"height\":480,\"sampleRate\":0,\"state\":\"av\",\"width\":640}",
+      "{\"aspect\":1.3333334,\"fps\":0,\"height\":480,\"sampleRate\":0,\"state\":\"av\",\"width\":"
+      "640}",
       "A 44100",
       "V",
       "{\"message\":\"Le core demande la fermeture\",\"state\":\"shutdown\"}",

@@ -17,13 +17,13 @@ struct Query {
   const char* args;  // port device index id
 };
 const Query kQueries[] = {
-    {"x", "0 2 0 0"},           {"x", "0 2 0 0"},  // twice: both see the same latch
-    {"y", "0 2 0 1"},           {"left", "0 2 0 2"},      {"right", "0 2 0 3"},
-    {"up", "0 2 0 4"},          {"down", "0 2 0 5"},      {"middle", "0 2 0 6"},
-    {"px", "0 6 0 0"},          {"py", "0 6 0 1"},        {"pressed", "0 6 0 2"},
-    {"count", "0 6 0 3"},       {"off", "0 6 0 15"},      {"px1", "0 6 1 0"},
-    {"port1", "1 2 0 2"},       {"key65", "0 3 0 65"},    {"key65sub", "0 0x103 0 65"},
-    {"key66", "0 3 0 66"},      {"joy", "0 1 0 0"},       {"joymask", "0 1 0 256"},
+    {"x", "0 2 0 0"},      {"x", "0 2 0 0"},  // twice: both see the same latch
+    {"y", "0 2 0 1"},      {"left", "0 2 0 2"},   {"right", "0 2 0 3"},
+    {"up", "0 2 0 4"},     {"down", "0 2 0 5"},   {"middle", "0 2 0 6"},
+    {"px", "0 6 0 0"},     {"py", "0 6 0 1"},     {"pressed", "0 6 0 2"},
+    {"count", "0 6 0 3"},  {"off", "0 6 0 15"},   {"px1", "0 6 1 0"},
+    {"port1", "1 2 0 2"},  {"key65", "0 3 0 65"}, {"key65sub", "0 0x103 0 65"},
+    {"key66", "0 3 0 66"}, {"joy", "0 1 0 0"},    {"joymask", "0 1 0 256"},
 };
 
 std::string queryScript() {
@@ -57,7 +57,8 @@ std::vector<std::string> keyboardCalls(const std::vector<std::string>& lines) {
   uint64_t frame = 0;
   for (const std::string& line : lines) {
     if (startsWith(line, "retro_run ")) frame = std::stoull(line.substr(10));
-    if (startsWith(line, "keyboard ")) out.push_back("after " + std::to_string(frame) + ": " + line);
+    if (startsWith(line, "keyboard "))
+      out.push_back("after " + std::to_string(frame) + ": " + line);
   }
   return out;
 }
@@ -190,7 +191,8 @@ TEST(CoreHostInput, LinesReachTheCoresQueries) {
 // function only change the table.
 TEST(CoreHostInput, NoPollNoMotionAndKeysBeforeAKeyboardFunction) {
   Sandbox box;
-  std::string script = "poll off\n" + queryScript() + "frame 8 env SET_KEYBOARD_CALLBACK keyboard\n";
+  std::string script =
+      "poll off\n" + queryScript() + "frame 8 env SET_KEYBOARD_CALLBACK keyboard\n";
   const std::vector<Step> steps = {
       {"M 5 3 1 2 7 8 1\nK 65 1 97 0\n", 0,
        "x=0 x=0 y=0 left=1 right=0 up=0 down=0 middle=0 px=7 py=8 pressed=1 count=1 off=0 px1=0 "

@@ -20,10 +20,13 @@ TEST(CoreHostLog, LinesReachStandardErrorFormatted) {
       "frame 3 env SHUTDOWN null\n";
   HostResult r = runHost(hostLaunch(box, "core_host", script), "", kWaitMs);
   expectCleanExit(r);
-  EXPECT_EQ(r.stderrText, "[INFO] init ARG 42\n"
-                          "[WARN] two lines\n"
-                          "[ERROR] " + std::string(1024, 'x') + "...\n"
-                          "[DEBUG] last ARG\n");
+  EXPECT_EQ(r.stderrText,
+            "[INFO] init ARG 42\n"
+            "[WARN] two lines\n"
+            "[ERROR] " +
+                std::string(1024, 'x') +
+                "...\n"
+                "[DEBUG] last ARG\n");
   EXPECT_EQ(countPrefix(recordLines(box), "log level="), 4u);
 }
 

@@ -123,8 +123,8 @@ TEST(CoreHostOptions, RegistrationsLookUpsAndCommand70) {
   ASSERT_EQ(readAgain.size(), handedOut.size());
   EXPECT_GT(handedOut.size(), 20u);
   for (size_t i = 0; i < handedOut.size(); ++i) {
-    EXPECT_TRUE(readAgain[i] == handedOut[i]) << "value " << i << " now reads "
-                                              << readAgain[i].substr(0, 40);
+    EXPECT_TRUE(readAgain[i] == handedOut[i])
+        << "value " << i << " now reads " << readAgain[i].substr(0, 40);
   }
 }
 

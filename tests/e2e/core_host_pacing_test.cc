@@ -18,8 +18,8 @@ TEST(CoreHostPacing, RunsFramesAtTheCoresRate) {
     Sandbox box;
     // About one second of frames, then the core ends the run itself.
     int frames = int(c.expected) + 1;
-    std::string script = std::string("fps ") + c.fps + "\nframe " + std::to_string(frames) +
-                         " env SHUTDOWN null\n";
+    std::string script =
+        std::string("fps ") + c.fps + "\nframe " + std::to_string(frames) + " env SHUTDOWN null\n";
     HostResult r = runHost(hostLaunch(box, "core_host", script), "", kWaitMs);
     EXPECT_EQ(r.launchError, "");
     EXPECT_FALSE(r.timedOut);

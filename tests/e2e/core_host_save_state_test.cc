@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path fsPath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+fs::path fsPath(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 // Key order is the encoder's: sorted.
 std::string savedText(const std::string& path, uint64_t bytes) {
@@ -43,8 +45,7 @@ void expectSystemError(const std::string& text, const std::string& operation,
   ASSERT_TRUE(endsWith(text, tail)) << text;
   std::string reason = text.substr(head.size(), text.size() - head.size() - tail.size());
   EXPECT_FALSE(reason.empty()) << text;
-  EXPECT_FALSE(endsWith(reason, "\\n") || endsWith(reason, "\\r") || endsWith(reason, " "))
-      << text;
+  EXPECT_FALSE(endsWith(reason, "\\n") || endsWith(reason, "\\r") || endsWith(reason, " ")) << text;
 }
 
 std::vector<std::string> stateMessages(const HostResult& r) {
@@ -143,12 +144,12 @@ TEST(CoreHostSaveState, RoundTripAndFileErrors) {
   // save into the missing directory, right after the load, serialised it.
   std::vector<std::string> lines = recordLines(box);
   std::string f = std::to_string(frame);
-  EXPECT_EQ(countPrefix(lines, "retro_serialize size=" + std::to_string(kSize) + " game=" + f +
-                                   " -> true"),
+  EXPECT_EQ(countPrefix(
+                lines, "retro_serialize size=" + std::to_string(kSize) + " game=" + f + " -> true"),
             2u);
-  EXPECT_EQ(countPrefix(lines, "retro_unserialize size=" + std::to_string(kSize) +
-                                   " -> true game=" + f),
-            1u);
+  EXPECT_EQ(
+      countPrefix(lines, "retro_unserialize size=" + std::to_string(kSize) + " -> true game=" + f),
+      1u);
   EXPECT_EQ(countPrefix(lines, "retro_unserialize size=10 -> false (size)"), 1u);
   EXPECT_EQ(countPrefix(lines, "retro_unserialize"), 2u);  // not for the failed reads
   EXPECT_EQ(leftoverTempFiles(saves), std::vector<std::string>{});

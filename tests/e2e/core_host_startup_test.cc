@@ -36,8 +36,9 @@ TEST(CoreHostStartup, CoresWithoutSomeExportsRunWithoutSaveStates) {
     expectCleanExit(r);
     std::vector<std::string> texts = statusTexts(r.packets);
     ASSERT_EQ(texts.size(), 7u);
-    EXPECT_EQ(texts[5], "{\"message\":\"Moteur Libretro natif actif\",\"saveStates\":false,"
-                        "\"state\":\"running\"}");
+    EXPECT_EQ(texts[5],
+              "{\"message\":\"Moteur Libretro natif actif\",\"saveStates\":false,"
+              "\"state\":\"running\"}");
     std::vector<std::string> calls = entryPoints(recordLines(box));
     EXPECT_EQ(countPrefix(calls, "retro_set_controller_port_device"), c.controllerPortCalls);
     EXPECT_EQ(calls.back(), "retro_deinit");
@@ -52,13 +53,17 @@ TEST(CoreHostStartup, AvMessageTakesOnlyPlausibleTiming) {
     const char* av;  // empty: the message cannot be encoded
   } cases[] = {
       {"base 320 200\nfps 59.94\nrate 44100\naspect 1.6",
-       "{\"aspect\":1.6,\"fps\":59.94,\"height\":200,\"sampleRate\":44100,\"state\":\"av\",\"width\":320}"},
+       "{\"aspect\":1.6,\"fps\":59.94,\"height\":200,\"sampleRate\":44100,\"state\":\"av\","
+       "\"width\":320}"},
       {"fps 0\nrate 1000\naspect 0",
-       "{\"aspect\":0,\"fps\":60,\"height\":240,\"sampleRate\":48000,\"state\":\"av\",\"width\":320}"},
+       "{\"aspect\":0,\"fps\":60,\"height\":240,\"sampleRate\":48000,\"state\":\"av\",\"width\":"
+       "320}"},
       {"fps nan\nrate nan\nbase 0 0",
-       "{\"aspect\":1.3333334,\"fps\":60,\"height\":0,\"sampleRate\":48000,\"state\":\"av\",\"width\":0}"},
+       "{\"aspect\":1.3333334,\"fps\":60,\"height\":0,\"sampleRate\":48000,\"state\":\"av\","
+       "\"width\":0}"},
       {"fps -30\nrate 1000.5",
-       "{\"aspect\":1.3333334,\"fps\":60,\"height\":240,\"sampleRate\":1000.5,\"state\":\"av\",\"width\":320}"},
+       "{\"aspect\":1.3333334,\"fps\":60,\"height\":240,\"sampleRate\":1000.5,\"state\":\"av\","
+       "\"width\":320}"},
       {"fps inf", ""},
       {"aspect nan", ""},
   };
@@ -79,9 +84,11 @@ TEST(CoreHostStartup, CoreMessageCarriesTheIdentity) {
     std::string core;
   } cases[] = {
       {"name @null\nversion @null",
-       "{\"library\":\"\",\"message\":\"Moteur Libretro chargé\",\"state\":\"core\",\"version\":\"\"}"},
+       "{\"library\":\"\",\"message\":\"Moteur Libretro "
+       "chargé\",\"state\":\"core\",\"version\":\"\"}"},
       {"name \"A&B <x> \\\"q\\\"\"\nversion \"v\\xff1\"",
-       "{\"library\":\"A\\u0026B \\u003cx\\u003e \\\"q\\\"\",\"message\":\"Moteur Libretro chargé\","
+       "{\"library\":\"A\\u0026B \\u003cx\\u003e \\\"q\\\"\",\"message\":\"Moteur Libretro "
+       "chargé\","
        "\"state\":\"core\",\"version\":\"v\\ufffd1\"}"},
       {"name @fill:600:n\nversion 2",
        "{\"library\":\"" + longName.substr(0, 512) +

@@ -32,8 +32,8 @@ TEST(CoreHostStdout, CoreOutputStaysOutOfThePacketStream) {
   EXPECT_EQ(countPackets(r.packets, 1), 20u);
   EXPECT_EQ(countPackets(r.packets, 2), 20u);
   EXPECT_EQ(statusStates(r.packets),
-            (std::vector<std::string>{"stage", "stage", "core", "stage", "av", "running", "shutdown",
-                                      "stopped"}));
+            (std::vector<std::string>{"stage", "stage", "core", "stage", "av", "running",
+                                      "shutdown", "stopped"}));
   for (const DecodedPacket& p : r.packets) {
     if (p.kind != 1) continue;
     ASSERT_EQ(p.payload.size(), 8u + 2 * 2 * 4);

@@ -146,12 +146,14 @@ TEST(CoreHostVideo, RefusedAndDuplicateFrames) {
     if (p.kind == 2 && p.audioFrames() == 1) {
       stream.push_back("A" + std::to_string(p.audioSamples()[0]));
     } else if (p.kind == 1) {
-      stream.push_back("V" + std::to_string(p.videoWidth()) + "x" + std::to_string(p.videoHeight()));
+      stream.push_back("V" + std::to_string(p.videoWidth()) + "x" +
+                       std::to_string(p.videoHeight()));
       pixels.push_back(pixelsOf(p));
     }
   }
-  EXPECT_EQ(stream, (std::vector<std::string>{"A1", "A2", "V3x2", "A3", "V3x2", "V3x2", "A4", "V3x2",
-                                              "V3x2", "A5", "V3x1", "V2x2", "V3x1", "V3x1"}));
+  EXPECT_EQ(stream,
+            (std::vector<std::string>{"A1", "A2", "V3x2", "A3", "V3x2", "V3x2", "A4", "V3x2",
+                                      "V3x2", "A5", "V3x1", "V2x2", "V3x1", "V3x1"}));
   ASSERT_EQ(pixels.size(), 9u);
   std::vector<uint8_t> kept = solid(3, 2, 0x10, 0x20, 0x30);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(pixels[i], kept) << "3x2 frame " << i;

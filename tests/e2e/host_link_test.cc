@@ -28,7 +28,8 @@ TEST(HostLink, KeepsTheTailOfStandardError) {
                                  "frame 5 env SHUTDOWN null\n");
   HostLink link;
   std::string err;
-  ASSERT_TRUE(launchHost(HostStart{launch.program, launch.args, launch.env, 25}, &link, &err)) << err;
+  ASSERT_TRUE(launchHost(HostStart{launch.program, launch.args, launch.env, 25}, &link, &err))
+      << err;
   int code = -1;
   {
     StreamDrain drain(&link);

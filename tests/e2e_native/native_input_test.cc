@@ -72,25 +72,19 @@ TEST(NativeInput, MouseMotionReachesOneFrameButtonsAndPointerStay) {
   for (const std::string& line : logLines(r.stderrText)) {
     if (startsWith(line, "INPUT_")) log.push_back(line);
   }
-  EXPECT_EQ(log, (std::vector<std::string>{
-                     "INPUT_LINE count=1 dx=5 dy=-3 buttons=1 wheel=-2 px=100 py=200 inside=1",
-                     "INPUT_LINE count=2 dx=0 dy=0 buttons=5 wheel=0 px=100 py=70000 inside=0",
-                     "INPUT_QUERY device=2 id=0",
-                     "INPUT_MODE physical-retromouse-active",
-                     "INPUT_QUERY device=2 id=1",
-                     "INPUT_QUERY device=2 id=2",
-                     "INPUT_QUERY device=2 id=3",
-                     "INPUT_QUERY device=2 id=6",
-                     "INPUT_QUERY device=2 id=4",
-                     "INPUT_QUERY device=2 id=5",
-                     "INPUT_QUERY device=6 id=0",
-                     "INPUT_MODE pointer-query-available-but-not-selected",
-                     "INPUT_QUERY device=6 id=1",
-                     "INPUT_QUERY device=6 id=2",
-                     "INPUT_QUERY device=6 id=3",
-                     "INPUT_QUERY device=6 id=15",
-                     // Key ids 97 and 70000 lie beyond the 64 ids reported.
-                 }));
+  EXPECT_EQ(
+      log,
+      (std::vector<std::string>{
+          "INPUT_LINE count=1 dx=5 dy=-3 buttons=1 wheel=-2 px=100 py=200 inside=1",
+          "INPUT_LINE count=2 dx=0 dy=0 buttons=5 wheel=0 px=100 py=70000 inside=0",
+          "INPUT_QUERY device=2 id=0", "INPUT_MODE physical-retromouse-active",
+          "INPUT_QUERY device=2 id=1", "INPUT_QUERY device=2 id=2", "INPUT_QUERY device=2 id=3",
+          "INPUT_QUERY device=2 id=6", "INPUT_QUERY device=2 id=4", "INPUT_QUERY device=2 id=5",
+          "INPUT_QUERY device=6 id=0", "INPUT_MODE pointer-query-available-but-not-selected",
+          "INPUT_QUERY device=6 id=1", "INPUT_QUERY device=6 id=2", "INPUT_QUERY device=6 id=3",
+          "INPUT_QUERY device=6 id=15",
+          // Key ids 97 and 70000 lie beyond the 64 ids reported.
+      }));
 }
 
 TEST(NativeInput, AnalogFallbackOnlyForCoresThatNeverReadTheMouse) {
@@ -119,7 +113,9 @@ TEST(NativeInput, AnalogFallbackOnlyForCoresThatNeverReadTheMouse) {
   };
   for (const Case& c : cases) {
     Sandbox box;
-    auto goFile = [&box](int frame) { return joinPath(box.dir.path, "go" + std::to_string(frame)); };
+    auto goFile = [&box](int frame) {
+      return joinPath(box.dir.path, "go" + std::to_string(frame));
+    };
     std::string named = "name " + std::string(c.name) + "\n";
     for (int frame = 7; frame <= 11; ++frame)
       named += "frame " + std::to_string(frame) + " wait_file " + jsonQuote(goFile(frame)) + "\n";
@@ -145,7 +141,8 @@ TEST(NativeInput, AnalogFallbackOnlyForCoresThatNeverReadTheMouse) {
     EXPECT_EQ(x, c.x) << c.name;
     EXPECT_EQ(y, c.y) << c.name;
     for (int v : joypad) EXPECT_EQ(v, 0) << c.name;
-    EXPECT_EQ(r.stderrText.find("INPUT_MODE analog-fallback-from-physical-mouse\r\n") != std::string::npos,
+    EXPECT_EQ(r.stderrText.find("INPUT_MODE analog-fallback-from-physical-mouse\r\n") !=
+                  std::string::npos,
               c.fallbackLogged)
         << c.name;
   }

@@ -75,8 +75,8 @@ TEST(NativeReader, ReadsAFileAsStandardInput) {
   Sandbox box;
   std::string commands = joinPath(box.dir.path, "commands.txt");
   ASSERT_TRUE(writeTextFile(commands, "K 65 1 97 0\r\nQUIT"));
-  HostLaunch launch =
-      hostLaunch(box, "native_host", kKeyboardScript + std::string("frame 600 env SHUTDOWN null\n"));
+  HostLaunch launch = hostLaunch(box, "native_host",
+                                 kKeyboardScript + std::string("frame 600 env SHUTDOWN null\n"));
   launch.stdinFile = commands;
   HostResult r = runHost(launch, "", kWaitMs);
   expectCleanExit(r);
@@ -84,6 +84,7 @@ TEST(NativeReader, ReadsAFileAsStandardInput) {
   EXPECT_EQ(withPrefix(record, "retro_run ").size(), 1u);
   std::vector<std::string> keys = withPrefix(record, "keyboard ");
   ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0].substr(0, keys[0].find(" in_run=")), "keyboard down=1 keycode=65 character=97 modifiers=0");
+  EXPECT_EQ(keys[0].substr(0, keys[0].find(" in_run=")),
+            "keyboard down=1 keycode=65 character=97 modifiers=0");
   EXPECT_EQ(statusStates(r.packets).back(), "stopped");
 }

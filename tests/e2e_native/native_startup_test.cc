@@ -18,19 +18,21 @@ TEST(NativeStartup, OnlyTheNameScummVMGetsTheInputDevice) {
     const char* nameLine;
     const char* versionLine;
   } cases[] = {
-      {"name scummvm2\n", "scummvm2 1.0 \xC2\xB7 API 1", "library_name=scummvm2", "library_version=1.0"},
+      {"name scummvm2\n", "scummvm2 1.0 \xC2\xB7 API 1", "library_name=scummvm2",
+       "library_version=1.0"},
       {"name \"ScummVM \"\n", "ScummVM  1.0 \xC2\xB7 API 1", "library_name=ScummVM ",
        "library_version=1.0"},
-      {"name @null\nversion @null\napi 7\n", "Libretro \xC2\xB7 API 7", "library_name=",
-       "library_version="},
+      {"name @null\nversion @null\napi 7\n", "Libretro \xC2\xB7 API 7",
+       "library_name=", "library_version="},
       {"name \"Say \\\"hi\\\"\"\nversion \"\"\n", "Say \\\"hi\\\" \xC2\xB7 API 1",
        "library_name=Say \"hi\"", "library_version="},
   };
   for (const Case& c : cases) {
     Sandbox box;
-    HostResult r = runHost(hostLaunch(box, "native_host", std::string(c.settings) +
-                                                 "extensions @null\nload_game env SHUTDOWN null\n"),
-                           "", kWaitMs);
+    HostResult r = runHost(
+        hostLaunch(box, "native_host",
+                   std::string(c.settings) + "extensions @null\nload_game env SHUTDOWN null\n"),
+        "", kWaitMs);
     expectCleanExit(r);
     std::vector<std::string> statuses = {
         kStartupStage,
@@ -76,8 +78,9 @@ TEST(NativeStartup, EmptyContentAndExtraArgumentsAreAccepted) {
   HostResult r = runHost(launch, "", kWaitMs);
   expectCleanExit(r);
   std::vector<std::string> calls = entryPoints(recordLines(box));
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "retro_load_game path=\"\" data=null size=0 meta=null"),
-            calls.end());
+  EXPECT_NE(
+      std::find(calls.begin(), calls.end(), "retro_load_game path=\"\" data=null size=0 meta=null"),
+      calls.end());
   std::vector<std::string> log = logLines(r.stderrText);
   EXPECT_NE(std::find(log.begin(), log.end(), "need_fullpath=0 block_extract=1"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "path="), log.end());

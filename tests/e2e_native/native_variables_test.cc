@@ -59,18 +59,19 @@ TEST(NativeVariables, DeclarationsAreLoggedUpTo256AndForgotten) {
   std::string declare = "init env SET_VARIABLES legacy";
   for (int i = 0; i < 300; ++i) declare += " key" + std::to_string(i) + " \"Key; on|off\"";
   Sandbox box;
-  HostResult r = runHost(hostLaunch(box, "native_host", declare +
-                                               "\ninit env SET_VARIABLES legacy\n"
-                                               "init env GET_VARIABLE_UPDATE bool\n"
-                                               "init env GET_VARIABLE var key1\n"
-                                               "init env SET_CORE_OPTIONS_V2 options_v2 k a a b\n"
-                                               "init env SET_CORE_OPTIONS options k a a\n"
-                                               "load_game env SHUTDOWN null\n"),
+  HostResult r = runHost(hostLaunch(box, "native_host",
+                                    declare + "\ninit env SET_VARIABLES legacy\n"
+                                              "init env GET_VARIABLE_UPDATE bool\n"
+                                              "init env GET_VARIABLE var key1\n"
+                                              "init env SET_CORE_OPTIONS_V2 options_v2 k a a b\n"
+                                              "init env SET_CORE_OPTIONS options k a a\n"
+                                              "load_game env SHUTDOWN null\n"),
                          "", kWaitMs);
   EXPECT_EQ(r.exitCode, 0);
   std::vector<std::string> expected = {"ENV raw=16 cmd=16 count=1 SET_VARIABLES",
                                        "CORE_VARIABLES_BEGIN"};
-  for (int i = 0; i < 256; ++i) expected.push_back("VAR key=key" + std::to_string(i) + " value=Key; on|off");
+  for (int i = 0; i < 256; ++i)
+    expected.push_back("VAR key=key" + std::to_string(i) + " value=Key; on|off");
   expected.push_back("CORE_VARIABLES_END");
   expected.push_back("ENV raw=16 cmd=16 count=2 SET_VARIABLES");
   expected.push_back("CORE_VARIABLES_BEGIN");
@@ -87,9 +88,12 @@ TEST(NativeVariables, DeclarationsAreLoggedUpTo256AndForgotten) {
   EXPECT_EQ(std::vector<std::string>(begin, begin + long(expected.size())), expected);
 
   std::vector<std::string> record = recordLines(box);
-  EXPECT_EQ(withPrefix(record, "env cmd=17"), std::vector<std::string>{"env cmd=17 data=bool -> true bool=0"});
-  EXPECT_EQ(withPrefix(record, "env cmd=67"), std::vector<std::string>{"env cmd=67 data=options_v2 -> false"});
-  EXPECT_EQ(withPrefix(record, "env cmd=53"), std::vector<std::string>{"env cmd=53 data=options -> false"});
+  EXPECT_EQ(withPrefix(record, "env cmd=17"),
+            std::vector<std::string>{"env cmd=17 data=bool -> true bool=0"});
+  EXPECT_EQ(withPrefix(record, "env cmd=67"),
+            std::vector<std::string>{"env cmd=67 data=options_v2 -> false"});
+  EXPECT_EQ(withPrefix(record, "env cmd=53"),
+            std::vector<std::string>{"env cmd=53 data=options -> false"});
 }
 
 }  // namespace

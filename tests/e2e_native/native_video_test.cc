@@ -63,18 +63,16 @@ TEST(NativeVideo, ConvertsEachFormatAndDropsWhatItMust) {
     uint32_t width, height;
     std::vector<uint8_t> pixel;
   } expected[] = {
-      {2, 1, {255, 0, 0, 255}},
-      {2, 2, {132, 130, 132, 255}},
-      {2, 1, {255, 255, 255, 255}},
-      {3, 1, {0xFF, 0x80, 0x40, 255}},
-      {3, 2, {0x22, 0x33, 0x44, 255}},
-      {8192, 1, {1, 2, 3, 255}},
+      {2, 1, {255, 0, 0, 255}},        {2, 2, {132, 130, 132, 255}},
+      {2, 1, {255, 255, 255, 255}},    {3, 1, {0xFF, 0x80, 0x40, 255}},
+      {3, 2, {0x22, 0x33, 0x44, 255}}, {8192, 1, {1, 2, 3, 255}},
       {1, 8192, {4, 5, 6, 255}},
   };
   for (size_t i = 0; i < frames.size(); ++i) {
     EXPECT_EQ(frames[i].width, expected[i].width) << i;
     EXPECT_EQ(frames[i].height, expected[i].height) << i;
-    EXPECT_TRUE(frames[i].pixels == repeated(expected[i].pixel, size_t(expected[i].width) * expected[i].height))
+    EXPECT_TRUE(frames[i].pixels ==
+                repeated(expected[i].pixel, size_t(expected[i].width) * expected[i].height))
         << "frame " << i;
   }
 }

@@ -11,11 +11,8 @@ struct Known {
 };
 
 const Known kKnown[] = {
-    {"write", "SIGSEGV", SIGSEGV},
-    {"read", "SIGSEGV", SIGSEGV},
-    {"illegal", "SIGILL", SIGILL},
-    {"divide", "SIGFPE", SIGFPE},
-    {"abort", "SIGABRT", SIGABRT},
+    {"write", "SIGSEGV", SIGSEGV}, {"read", "SIGSEGV", SIGSEGV},  {"illegal", "SIGILL", SIGILL},
+    {"divide", "SIGFPE", SIGFPE},  {"abort", "SIGABRT", SIGABRT},
 };
 
 }  // namespace

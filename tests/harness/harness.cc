@@ -63,7 +63,8 @@ HostProcess* startHost(const HostLaunch& launch, std::string* err) {
 bool sendInput(HostProcess* host, const std::string& bytes, int timeoutMs) {
   if (bytes.empty()) return true;
   HostLink* link = &host->link;
-  std::packaged_task<bool()> task([link, &bytes] { return writeToHost(link, bytes.data(), bytes.size()); });
+  std::packaged_task<bool()> task(
+      [link, &bytes] { return writeToHost(link, bytes.data(), bytes.size()); });
   std::future<bool> written = task.get_future();
   std::thread writer(std::move(task));
   if (written.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {

@@ -107,7 +107,7 @@ size_t countPackets(const std::vector<DecodedPacket>& packets, uint8_t kind);
 // The directory holding the test executable, and with it the hosts and cores.
 std::string binaryDir();
 std::string joinPath(const std::string& dir, const std::string& name);
-std::string programPath(const std::string& name);      // adds ".exe" on Windows
+std::string programPath(const std::string& name);        // adds ".exe" on Windows
 std::string sharedLibraryPath(const std::string& name);  // adds ".so" / ".dll"
 
 // A fresh directory under the system's temporary directory, removed with its

@@ -115,7 +115,8 @@ inline void expectUnloadRightAfterLastRun(const std::vector<std::string>& lines)
 // The mean period between runs `first` and `last` of the test core (indices
 // into runTimes) is within 30 % of `ms`: wide enough for a loaded machine,
 // the sanitizers and Wine.
-inline void expectMeanPeriod(const std::vector<int64_t>& times, size_t first, size_t last, double ms) {
+inline void expectMeanPeriod(const std::vector<int64_t>& times, size_t first, size_t last,
+                             double ms) {
   double mean = meanPeriodMs(times, first, last);
   EXPECT_GT(mean, ms * 0.7) << "runs " << first << " to " << last;
   EXPECT_LT(mean, ms * 1.3) << "runs " << first << " to " << last;

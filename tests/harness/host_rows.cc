@@ -22,12 +22,8 @@ std::string nativeError(const std::string& message) {
 // Both hosts hand the core its callbacks first, in this order.
 std::vector<std::string> handOverCallbacksThen(const std::vector<std::string>& calls) {
   std::vector<std::string> out = {
-      "retro_set_environment",
-      "retro_set_video_refresh",
-      "retro_set_audio_sample",
-      "retro_set_audio_sample_batch",
-      "retro_set_input_poll",
-      "retro_set_input_state",
+      "retro_set_environment",        "retro_set_video_refresh", "retro_set_audio_sample",
+      "retro_set_audio_sample_batch", "retro_set_input_poll",    "retro_set_input_state",
   };
   out.insert(out.end(), calls.begin(), calls.end());
   return out;

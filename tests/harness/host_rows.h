@@ -94,5 +94,4 @@ inline constexpr char kHole = '\x01';
 bool matchesWithHoles(const std::string& text, const std::string& pattern);
 
 // The texts match the patterns, one by one.
-void expectMatches(const std::vector<std::string>& texts,
-                   const std::vector<std::string>& patterns);
+void expectMatches(const std::vector<std::string>& texts, const std::vector<std::string>& patterns);

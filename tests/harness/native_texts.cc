@@ -1,7 +1,8 @@
 #include "native_texts.h"
 
 const char kStartupStage[] =
-    "{\"state\":\"stage\",\"stage\":\"startup\",\"message\":\"Demarrage du moteur KESTO natif...\"}";
+    "{\"state\":\"stage\",\"stage\":\"startup\",\"message\":\"Demarrage du moteur KESTO "
+    "natif...\"}";
 const char kLoadLibraryStage[] =
     "{\"state\":\"stage\",\"stage\":\"load-library\",\"message\":\"Chargement du core Libretro "
     "natif...\"}";
@@ -12,7 +13,8 @@ const char kSystemInfoStage[] =
     "{\"state\":\"stage\",\"stage\":\"system-info\",\"message\":\"Lecture des informations du "
     "core...\"}";
 const char kCoreInitStage[] =
-    "{\"state\":\"stage\",\"stage\":\"core-init\",\"message\":\"Initialisation native du core...\"}";
+    "{\"state\":\"stage\",\"stage\":\"core-init\",\"message\":\"Initialisation native du "
+    "core...\"}";
 const char kInputDeviceStage[] =
     "{\"state\":\"stage\",\"stage\":\"input-device\",\"message\":\"Activation des entrees "
     "ScummVM...\"}";

@@ -61,7 +61,8 @@ std::string sha256Hex(const std::string& bytes) {
   tail[rest] = 0x80;
   size_t blocks = rest + 9 <= 64 ? 1 : 2;
   uint64_t bits = uint64_t(bytes.size()) * 8;
-  for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - size_t(i)] = static_cast<unsigned char>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    tail[blocks * 64 - 1 - size_t(i)] = static_cast<unsigned char>(bits >> (8 * i));
   for (size_t b = 0; b < blocks; ++b) compress(state, tail + 64 * b);
   char text[65];
   for (int i = 0; i < 8; ++i) std::snprintf(text + 8 * i, 9, "%08x", unsigned(state[i]));

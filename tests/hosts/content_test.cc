@@ -48,8 +48,8 @@ TEST_P(HostContent, BytesReachOnlyCoresThatWantThem) {
     std::vector<std::string> lines = recordLines(box);
     std::string data = c.wantsBytes ? "fnv1a:" + fnv1aHex(bytes) : "null";
     std::string size = c.wantsBytes ? std::to_string(bytes.size()) : "0";
-    EXPECT_EQ(countPrefix(lines, "retro_load_game path=" + recordQuote(box.content) + " data=" +
-                                     data + " size=" + size + " meta=null"),
+    EXPECT_EQ(countPrefix(lines, "retro_load_game path=" + recordQuote(box.content) +
+                                     " data=" + data + " size=" + size + " meta=null"),
               1u);
     // Hashed again through the core's kept pointer inside retro_unload_game.
     EXPECT_EQ(countPrefix(lines, "game_data at unload fnv1a:" + fnv1aHex(bytes)),

@@ -23,7 +23,8 @@ struct Host {
   bool accented;  // core_host's French texts carry their accents
 };
 
-std::string joinFields(const Fields& texts, const Fields& raw, bool sorted, const std::string& state) {
+std::string joinFields(const Fields& texts, const Fields& raw, bool sorted,
+                       const std::string& state) {
   std::vector<std::pair<std::string, std::string>> all;
   all.push_back({"state", jsonQuote(state)});
   for (const auto& [k, v] : texts) all.push_back({k, jsonQuote(v)});
@@ -66,15 +67,18 @@ class LauncherOptions : public testing::TestWithParam<size_t> {
 
   std::string option(const std::string& key, const std::string& value, const std::string& def,
                      const std::string& values, bool v2) const {
-    Fields texts = {{"key", key}, {"value", value}, {"default", def}, {"values", values},
+    Fields texts = {{"key", key},
+                    {"value", value},
+                    {"default", def},
+                    {"values", values},
                     {"description", "description"}};
     if (v2) texts.push_back({"category", "category"});
     return host().message("option", texts, {});
   }
   std::string refused(const std::string& command, const std::string& accented,
                       const std::string& ascii) const {
-    return host().message("refused", {{"command", command}, {"message", host().accented ? accented : ascii}},
-                          {});
+    return host().message(
+        "refused", {{"command", command}, {"message", host().accented ? accented : ascii}}, {});
   }
   std::string optionSet(const std::string& key, const std::string& value) const {
     return host().message("option_set", {{"key", key}, {"value", value}}, {});
@@ -83,8 +87,9 @@ class LauncherOptions : public testing::TestWithParam<size_t> {
   // Starts the host on `script` with extra arguments, waits for "running",
   // sends `lines`, waits for `lastState`, lets the core run `frames` more
   // frames, then quits.
-  HostResult run(const Sandbox& box, const std::string& script, const std::vector<std::string>& extra,
-                 const std::string& lines, const std::string& lastState, int frames) {
+  HostResult run(const Sandbox& box, const std::string& script,
+                 const std::vector<std::string>& extra, const std::string& lines,
+                 const std::string& lastState, int frames) {
     HostLaunch launch = hostLaunch(box, host().program, script);
     launch.args.insert(launch.args.end(), extra.begin(), extra.end());
     std::string err;
@@ -127,10 +132,11 @@ TEST_P(LauncherOptions, ListsTheDeclarationWhateverItsForm) {
   for (const auto& form : forms) {
     SCOPED_TRACE(form.kind);
     Sandbox box;
-    std::string script = std::string("set_environment env ") + form.command + " " + form.kind + " " +
-                         kDefs + "\n";
+    std::string script =
+        std::string("set_environment env ") + form.command + " " + form.kind + " " + kDefs + "\n";
     const bool fallsBack = !host().accented && std::string(form.kind) != "options_legacy";
-    if (fallsBack) script += std::string("set_environment env SET_VARIABLES options_legacy ") + kDefs + "\n";
+    if (fallsBack)
+      script += std::string("set_environment env SET_VARIABLES options_legacy ") + kDefs + "\n";
     HostResult r = run(box, script, {}, "OPTIONS\n", "options", 1);
     const bool v2 = form.v2 && !fallsBack;
     EXPECT_EQ(statesIn(statusTexts(r.packets), {"option", "options", "refused"}),
@@ -150,7 +156,8 @@ TEST_P(LauncherOptions, SetValueReachesTheCoreAndIsAnnouncedOnce) {
   const std::string setLine = host().accented ? "OPTION  scale \t2x \n" : "OPTION scale 2x\n";
   HostResult r = run(box, script, {}, setLine + "OPTIONS\n", "options", 3);
   const std::vector<std::string> texts = statusTexts(r.packets);
-  EXPECT_EQ(statesIn(texts, {"option_set", "refused"}), std::vector<std::string>{optionSet("scale", "2x")});
+  EXPECT_EQ(statesIn(texts, {"option_set", "refused"}),
+            std::vector<std::string>{optionSet("scale", "2x")});
   EXPECT_NE(std::find(texts.begin(), texts.end(),
                       option("scale", "2x", "1x (native)", "1x (native)|2x", false)),
             texts.end());
@@ -175,11 +182,13 @@ TEST_P(LauncherOptions, SetValueReachesTheCoreAndIsAnnouncedOnce) {
 // (while loading the content); others are refused as they are checked.
 TEST_P(LauncherOptions, StartupValuesFromTheCommandLine) {
   Sandbox box;
-  std::string script = std::string("set_environment env SET_VARIABLES options_legacy ") + kDefs +
-                       "\nload_game env GET_VARIABLE var scale\nload_game env GET_VARIABLE var cycles\n";
-  HostResult r = run(box, script,
-                     {"stray", "--option", "scale=2x", "--option", "cycles=fast", "--option", "nope=1"},
-                     "", "", 1);
+  std::string script =
+      std::string("set_environment env SET_VARIABLES options_legacy ") + kDefs +
+      "\nload_game env GET_VARIABLE var scale\nload_game env GET_VARIABLE var cycles\n";
+  HostResult r =
+      run(box, script,
+          {"stray", "--option", "scale=2x", "--option", "cycles=fast", "--option", "nope=1"}, "",
+          "", 1);
   std::vector<std::string> lines = recordLines(box);
   EXPECT_EQ(countPrefix(lines, "env cmd=15 data=var -> true value=\"2x\""), 1u);
   EXPECT_EQ(countPrefix(lines, host().accented ? "env cmd=15 data=var -> true value=\"auto\""
@@ -235,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(BothHosts, LauncherOptions, testing::Values(0, 1),
 TEST(NativeLauncherOptions, ForcedKeysStayForced) {
   Sandbox box;
   std::string script =
-      "set_environment env SET_VARIABLES legacy scummvm_pointer_device \"Pointer; joystick|mouse\"\n"
+      "set_environment env SET_VARIABLES legacy scummvm_pointer_device \"Pointer; "
+      "joystick|mouse\"\n"
       "every env GET_VARIABLE var scummvm_pointer_device\n";
   HostLaunch launch = hostLaunch(box, "native_host", script);
   std::string err;
@@ -247,12 +257,13 @@ TEST(NativeLauncherOptions, ForcedKeysStayForced) {
   EXPECT_TRUE(sendInput(process, "QUIT\n", kWaitMs));
   HostResult r = finishHost(process, kWaitMs);
   expectCleanExit(r);
-  EXPECT_EQ(statesIn(statusTexts(r.packets), {"option", "options", "option_set"}),
-            (std::vector<std::string>{
-                R"({"state":"option","key":"scummvm_pointer_device","value":"mouse","default":)"
-                R"("joystick","values":"joystick|mouse","description":"Pointer","forced":true})",
-                R"({"state":"options","count":1})",
-                R"({"state":"option_set","key":"scummvm_pointer_device","value":"mouse","forced":true})"}));
+  EXPECT_EQ(
+      statesIn(statusTexts(r.packets), {"option", "options", "option_set"}),
+      (std::vector<std::string>{
+          R"({"state":"option","key":"scummvm_pointer_device","value":"mouse","default":)"
+          R"("joystick","values":"joystick|mouse","description":"Pointer","forced":true})",
+          R"({"state":"options","count":1})",
+          R"({"state":"option_set","key":"scummvm_pointer_device","value":"mouse","forced":true})"}));
   std::vector<std::string> record = recordLines(box);
   EXPECT_GT(countPrefix(record, "env cmd=15 data=var -> true value=\"mouse\""), 0u);
   EXPECT_EQ(countPrefix(record, "env cmd=15 data=var -> true value=\"joystick\""), 0u);

@@ -38,7 +38,8 @@ TEST_P(HostPacing, FollowsANewRateFromTheCore) {
   for (const std::string& fps : row.refusedStartRates) {
     SCOPED_TRACE("fps " + fps);
     Sandbox fast;
-    HostLaunch launch = hostLaunch(fast, row.program, "fps " + fps + "\nframe 31 env SHUTDOWN null\n");
+    HostLaunch launch =
+        hostLaunch(fast, row.program, "fps " + fps + "\nframe 31 env SHUTDOWN null\n");
     HostResult run = runHost(launch, "", kWaitMs);
     expectCleanExit(run);
     std::vector<int64_t> times = runTimes(recordLines(fast));

@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path fsPath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+fs::path fsPath(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::string hex(const std::string& bytes) {
   static const char kHex[] = "0123456789abcdef";
@@ -138,8 +140,8 @@ TEST_P(HostSaveMemory, WritesAtQuitAndAtTheCoresShutdown) {
   for (bool byCore : {false, true}) {
     SCOPED_TRACE(byCore ? "core shutdown" : "QUIT");
     Sandbox box;
-    HostLaunch launch = hostLaunch(box, host().program,
-                                   script + std::string(byCore ? "frame 4 env SHUTDOWN null\n" : ""));
+    HostLaunch launch = hostLaunch(
+        box, host().program, script + std::string(byCore ? "frame 4 env SHUTDOWN null\n" : ""));
     HostResult r = byCore ? runHost(launch, "", kWaitMs) : runThenQuit(launch, box, 3);
     expectCleanExit(r);
     EXPECT_EQ(fileText(srmOf(box)), std::string("\0\xC0\xFF\xEE", 4) + std::string(12, '\0'));
@@ -198,12 +200,14 @@ TEST_P(HostSaveMemory, FailedWriteKeepsThePreviousFile) {
   ASSERT_TRUE(makeDirectories(box.save));
   const std::string srm = srmOf(box);
   ASSERT_TRUE(writeTextFile(srm, "the previous save"));
-  HostLaunch launch = hostLaunch(box, host().program, "save_ram 200000\nframe 2 memory save_ram fill 1\n");
+  HostLaunch launch =
+      hostLaunch(box, host().program, "save_ram 200000\nframe 2 memory save_ram fill 1\n");
   HostResult r;
   std::string expected;
   if (pathSeparator() == '/') {
     // 64 blocks of 512 or 1024 bytes, whichever the shell counts in.
-    launch.args.insert(launch.args.begin(), {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", launch.program});
+    launch.args.insert(launch.args.begin(),
+                       {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", launch.program});
     launch.program = "/bin/sh";
     r = runThenQuit(launch, box, 3);
     expected = host().saveMemoryError("save", srm, "write " + srm + ": File too large");
@@ -241,7 +245,8 @@ TEST_P(HostSaveMemory, UnreadableFileIsReportedAndLeftAlone) {
   ASSERT_EQ(errors.size(), 1u);
   // POSIX opens a directory and fails to read it; Windows fails to open it.
   expectSystemError(host(), errors[0], "load", pathSeparator() == '/' ? "read" : "open", srm);
-  EXPECT_EQ(countPrefix(recordLines(box), "memory save_ram size=16 bytes=" + std::string(32, '0')), 1u);
+  EXPECT_EQ(countPrefix(recordLines(box), "memory save_ram size=16 bytes=" + std::string(32, '0')),
+            1u);
   EXPECT_EQ(countPrefix(recordLines(box), "retro_run 4 "), 1u);
   EXPECT_TRUE(fs::is_directory(fsPath(srm)));
 }

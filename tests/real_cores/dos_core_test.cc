@@ -31,9 +31,9 @@ constexpr int kStartMs = 60000;  // the core boots DOS while loading the content
 constexpr int kStepMs = 15000;
 
 const PeerCore& dosCore() {
-  static const PeerCore core =
-      findPeerCore("KESTO_DOS_CORE_DIR", KESTO_DOS_CORE_DIR, "dosbox_pure_libretro", KESTO_DOS_CORE_SHA256,
-                   " of DOSBox Pure, or build them with scripts/build-dos-core");
+  static const PeerCore core = findPeerCore(
+      "KESTO_DOS_CORE_DIR", KESTO_DOS_CORE_DIR, "dosbox_pure_libretro", KESTO_DOS_CORE_SHA256,
+      " of DOSBox Pure, or build them with scripts/build-dos-core");
   return core;
 }
 
@@ -181,14 +181,19 @@ void drivePaint(HostProcess* host, const std::string& statePath, Marks* marks) {
   // program still sees the button down, for a frame at least.
   size_t yellow = 0;
   from = send(kShortClick);
-  if (!waitFor("yellow pointer after a 0 ms click", from, picture(kGreen, kYellow, x, 100), &yellow)) return;
-  if (!waitFor("white pointer after the 0 ms click", yellow, picture(kGreen, kWhite, x, 100))) return;
+  if (!waitFor("yellow pointer after a 0 ms click", from, picture(kGreen, kYellow, x, 100),
+               &yellow))
+    return;
+  if (!waitFor("white pointer after the 0 ms click", yellow, picture(kGreen, kWhite, x, 100)))
+    return;
 
   // A state saved on green, a red background, then the load: green again.
   from = send("STATE_SAVE " + statePath + "\n");
   if (!waitFor("state_saved", from, status("state_saved"))) return;
   from = send(keyLines('d'));
-  if (!waitFor("red after 'd'", from, [](const DecodedPacket& f) { return hasBackground(f, kRed); })) return;
+  if (!waitFor("red after 'd'", from,
+               [](const DecodedPacket& f) { return hasBackground(f, kRed); }))
+    return;
   size_t loaded = 0;
   from = send("STATE_LOAD " + statePath + "\n");
   if (!waitFor("state_loaded", from, status("state_loaded"), &loaded)) return;
@@ -281,11 +286,14 @@ TEST(DosCore, CoreHostRunsThePaintProgram) {
 std::string discAnswer(HostProcess* host, const std::string& line) {
   std::string answer;
   size_t from = sendLines(host, line + "\n", kStepMs);
-  waitForPacket(host, from, [&answer](const DecodedPacket& p) {
-    if (!isStatus(p, "discs") && !isStatus(p, "refused")) return false;
-    answer = p.statusText();
-    return true;
-  }, kStepMs);
+  waitForPacket(
+      host, from,
+      [&answer](const DecodedPacket& p) {
+        if (!isStatus(p, "discs") && !isStatus(p, "refused")) return false;
+        answer = p.statusText();
+        return true;
+      },
+      kStepMs);
   EXPECT_FALSE(answer.empty()) << "no answer to " << line;
   return answer;
 }
@@ -315,7 +323,9 @@ TEST(DosCore, CoreHostChangesDiscs) {
   HostProcess* host = startHost(box.launch("core_host"), &err);
   ASSERT_NE(host, nullptr) << err;
   bool running = waitForStatus(host, "running", kStartMs);
-  auto background = [](Rgb c) { return [c](const DecodedPacket& f) { return hasBackground(f, c); }; };
+  auto background = [](Rgb c) {
+    return [c](const DecodedPacket& f) { return hasBackground(f, c); };
+  };
   std::vector<std::string> answers;
   size_t redInserted = 0, greenInserted = 0;  // packets received when each insert was written
   auto change = [&](const std::vector<std::string>& lines, size_t* insertSent) {
@@ -340,7 +350,8 @@ TEST(DosCore, CoreHostChangesDiscs) {
   expectCleanExit(r);
 
   auto report = [](int count, int index, bool ejected, const char* label) {
-    std::string text = "{\"count\":" + std::to_string(count) + ",\"ejected\":" + (ejected ? "true" : "false") +
+    std::string text = "{\"count\":" + std::to_string(count) +
+                       ",\"ejected\":" + (ejected ? "true" : "false") +
                        ",\"index\":" + std::to_string(index);
     if (label != nullptr) text += ",\"label\":\"" + std::string(label) + "\"";
     return text + ",\"state\":\"discs\"}";
@@ -441,7 +452,8 @@ double countPerFrame(const HostResult& r, size_t from, size_t to) {
 // count after the last, or 0 when they do not come.
 size_t afterFrames(HostProcess* host, size_t from, int frames) {
   for (int i = 0; i < frames; ++i) {
-    long long at = waitForPacket(host, from, [](const DecodedPacket& p) { return p.kind == 1; }, kStepMs);
+    long long at = waitForPacket(
+        host, from, [](const DecodedPacket& p) { return p.kind == 1; }, kStepMs);
     if (at < 0) return 0;
     from = size_t(at) + 1;
   }
@@ -478,7 +490,8 @@ TEST_P(DosCoreOptions, CyclesOptionSetsTheSpeed) {
     marks[1] = afterFrames(host, marks[0], kFrames);
     const char* settings[] = {kFast, kSlow};
     for (int i = 0; i < 2 && marks[2 * i + 1] > 0; ++i) {
-      from = sendLines(host, std::string("OPTION ") + kCyclesKey + " " + settings[i] + "\n", kStepMs);
+      from =
+          sendLines(host, std::string("OPTION ") + kCyclesKey + " " + settings[i] + "\n", kStepMs);
       size_t set = 0;
       if (!expectPacket(host, "option_set", from, status("option_set"), kStepMs, &set)) break;
       marks[2 * i + 2] = afterFrames(host, set, 10);  // the core applies it within a frame or two

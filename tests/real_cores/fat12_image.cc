@@ -65,17 +65,17 @@ std::string fat12FloppyImage(const std::string& volumeLabel, const std::vector<F
   // Boot sector: a jump, then the BIOS parameter block.
   image.replace(0, 11, "\xEB\x3C\x90KESTO   ");
   put16(&image, 11, kSector);
-  image[13] = 1;                       // sectors per cluster
-  put16(&image, 14, 1);                // reserved sectors
-  image[16] = 2;                       // FATs
+  image[13] = 1;         // sectors per cluster
+  put16(&image, 14, 1);  // reserved sectors
+  image[16] = 2;         // FATs
   put16(&image, 17, kRootEntries);
   put16(&image, 19, kSectors);
-  image[21] = char(0xF0);              // media: 3.5" high density
+  image[21] = char(0xF0);  // media: 3.5" high density
   put16(&image, 22, kFatSectors);
-  put16(&image, 24, 18);               // sectors per track
-  put16(&image, 26, 2);                // heads
-  image[38] = 0x29;                    // extended boot signature
-  put32(&image, 39, 0x4B53544F);       // serial number
+  put16(&image, 24, 18);          // sectors per track
+  put16(&image, 26, 2);           // heads
+  image[38] = 0x29;               // extended boot signature
+  put32(&image, 39, 0x4B53544F);  // serial number
   image.replace(43, 11, label);
   image.replace(54, 8, "FAT12   ");
   image[510] = 0x55;
@@ -103,8 +103,8 @@ std::string fat12FloppyImage(const std::string& volumeLabel, const std::vector<F
       return "";
     }
     image.replace(entry, 11, name);
-    image[entry + 11] = 0x20;          // archive
-    put16(&image, entry + 24, 0x5A21); // 2025-01-01
+    image[entry + 11] = 0x20;           // archive
+    put16(&image, entry + 24, 0x5A21);  // 2025-01-01
     put16(&image, entry + 26, count == 0 ? 0 : unsigned(cluster));
     put32(&image, entry + 28, uint32_t(file.bytes.size()));
     entry += 32;

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct FloppyFile {
-  std::string name;   // 8.3, upper case: "DISC.TXT"
+  std::string name;  // 8.3, upper case: "DISC.TXT"
   std::string bytes;
 };
 

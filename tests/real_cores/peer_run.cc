@@ -13,11 +13,12 @@ PeerCore findPeerCore(const char* envVar, const std::string& defaultDir, const s
   std::string path = joinPath(dir, stem + sharedLibrarySuffix());
   std::string bytes;
   if (!readTextFile(path, &bytes)) {
-    return PeerCore{"", path + " not found (set " + envVar + " to the directory of the libraries" +
-                            hint + ")"};
+    return PeerCore{
+        "", path + " not found (set " + envVar + " to the directory of the libraries" + hint + ")"};
   }
   std::string sum = sha256Hex(bytes);
-  if (sum != sha256) return PeerCore{"", path + " has SHA-256 " + sum + ", not the expected " + sha256};
+  if (sum != sha256)
+    return PeerCore{"", path + " has SHA-256 " + sum + ", not the expected " + sha256};
   return PeerCore{path, ""};
 }
 
@@ -31,8 +32,8 @@ Match status(const std::string& state) {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool expectPacket(HostProcess* host, const char* what, size_t from, const Match& match, int timeoutMs,
-                  size_t* at) {
+bool expectPacket(HostProcess* host, const char* what, size_t from, const Match& match,
+                  int timeoutMs, size_t* at) {
   long long found = waitForPacket(host, from, match, timeoutMs);
   if (found < 0) ADD_FAILURE() << "no " << what;
   if (found >= 0 && at) *at = size_t(found);
@@ -77,7 +78,8 @@ Stretch stretchOf(const HostResult& r, size_t from, size_t to, uint32_t width) {
       s.left.push_back(int16_t(samples[4 * k] | samples[4 * k + 1] << 8));
     }
   }
-  s.periodMs = double(r.arrivalMicros[last] - r.arrivalMicros[first]) / double(s.frames - 1) / 1000.0;
+  s.periodMs =
+      double(r.arrivalMicros[last] - r.arrivalMicros[first]) / double(s.frames - 1) / 1000.0;
   s.audioPerFrame = double(audio) / double(s.frames - 1);
   return s;
 }
@@ -95,5 +97,6 @@ void expectNotFaster(const Stretch& s, double fps, double catchUpMs) {
   ASSERT_GE(s.frames, 10u) << fps << " frames a second";
   double nominal = 1000 / fps;
   double lateness = catchUpMs > 0 ? catchUpMs : 4 * nominal;
-  EXPECT_GT(s.periodMs, nominal - (lateness + 50) / double(s.frames - 1)) << fps << " frames a second";
+  EXPECT_GT(s.periodMs, nominal - (lateness + 50) / double(s.frames - 1))
+      << fps << " frames a second";
 }

@@ -33,8 +33,8 @@ void pause(int ms);
 
 // Waits up to timeoutMs for a packet from index `from` on that `match`es; a
 // test failure names `what` when none comes. Its index goes to *at.
-bool expectPacket(HostProcess* host, const char* what, size_t from, const Match& match, int timeoutMs,
-                  size_t* at = nullptr);
+bool expectPacket(HostProcess* host, const char* what, size_t from, const Match& match,
+                  int timeoutMs, size_t* at = nullptr);
 
 // Writes `lines` to the host. Returns how many packets had come before.
 size_t sendLines(HostProcess* host, const std::string& lines, int timeoutMs);

@@ -33,11 +33,12 @@ struct Machine {
 };
 
 const Machine kMachines[] = {
-    {"nes", "libretro-nestopia", "nestopia_libretro.so", "Nestopia", nesRom, "test.nes", 0, 0, 0, 48000,
-     80, 120},
+    {"nes", "libretro-nestopia", "nestopia_libretro.so", "Nestopia", nesRom, "test.nes", 0, 0, 0,
+     48000, 80, 120},
     {"gameboy_color", "libretro-gambatte", "gambatte_libretro.so", "Gambatte", gameBoyColorRom,
      "test.gbc", 0, 0, 0, 32768, -1, -1},
-    {"gba", "libretro-mgba", "mgba_libretro.so", "mGBA", gbaRom, "test.gba", 0, 0, 0, 32768, -1, -1},
+    {"gba", "libretro-mgba", "mgba_libretro.so", "mGBA", gbaRom, "test.gba", 0, 0, 0, 32768, -1,
+     -1},
     // The core announces 288 x 232 and sends the 256 columns the program
     // set up; how many lines it crops depends on what the host answers for
     // its options.
@@ -51,8 +52,8 @@ const Machine kMachines[] = {
 // reason, so the report says what is missing instead of hiding it.
 struct Host {
   const char* program;
-  bool saveStates;                        // STATE_SAVE / STATE_LOAD are commands
-  std::vector<std::string> startStates;   // status states up to "running", geometry left out
+  bool saveStates;                       // STATE_SAVE / STATE_LOAD are commands
+  std::vector<std::string> startStates;  // status states up to "running", geometry left out
   std::vector<std::pair<std::string, std::string>> knownBroken;  // machine, reason
 };
 
@@ -80,7 +81,8 @@ std::string findCore(const Machine& m) {
 
 // Why `host` cannot run `m` here ("" when it can), with the paths of the
 // host program and of the core.
-std::string unavailable(const Host& host, const Machine& m, std::string* program, std::string* core) {
+std::string unavailable(const Host& host, const Machine& m, std::string* program,
+                        std::string* core) {
   *program = programPath(host.program);
   if (!pathExists(*program)) return std::string(host.program) + " is not built";
   *core = findCore(m);
@@ -272,8 +274,10 @@ TEST_P(RealCore, RunsSavesLoadsResetsAndQuits) {
     Rgb c;
     if (!uniform(f, m, &c) || !staysRed(c)) {
       bool restartsSoon = false;
-      for (size_t j = i + 1; j <= i + 5 && j < frames.size(); ++j) restartsSoon |= isProgramStart(j);
-      EXPECT_TRUE(restartsSoon) << "frame " << i << " is not red: " << c.r << "," << c.g << "," << c.b;
+      for (size_t j = i + 1; j <= i + 5 && j < frames.size(); ++j)
+        restartsSoon |= isProgramStart(j);
+      EXPECT_TRUE(restartsSoon) << "frame " << i << " is not red: " << c.r << "," << c.g << ","
+                                << c.b;
     }
     if (i > first && frames[i]->payload == frames[i - 1]->payload) ++repeats;
   }
@@ -292,7 +296,8 @@ TEST_P(RealCore, RunsSavesLoadsResetsAndQuits) {
   // The frame after a load is the frame that followed the save, while the
   // frame just before the load had moved on.
   if (host.saveStates) {
-    size_t saved = statusIndex(r.packets, "state_saved"), loaded = statusIndex(r.packets, "state_loaded");
+    size_t saved = statusIndex(r.packets, "state_saved"),
+           loaded = statusIndex(r.packets, "state_loaded");
     const DecodedPacket* afterSave = frameAfter(r.packets, saved);
     const DecodedPacket* beforeLoad = frameBefore(r.packets, loaded);
     const DecodedPacket* afterLoad = frameAfter(r.packets, loaded);
@@ -355,7 +360,8 @@ std::string hostName(const testing::TestParamInfo<size_t>& param) {
   return kHosts[param.param].program;
 }
 
-INSTANTIATE_TEST_SUITE_P(Debian, RealCoreSaveRam, testing::Range<size_t>(0, std::size(kHosts)), hostName);
+INSTANTIATE_TEST_SUITE_P(Debian, RealCoreSaveRam, testing::Range<size_t>(0, std::size(kHosts)),
+                         hostName);
 
 std::string paramName(const testing::TestParamInfo<Param>& info) {
   std::string host = kHosts[std::get<0>(info.param)].program;

@@ -42,8 +42,8 @@ std::string nesRom(std::string* err) {
   asmBytes(&a, {0xA2, 0x40, 0x8E, 0x17, 0x40});  // LDX #$40, STX $4017: no frame IRQ
   asmBytes(&a, {0xA2, 0xFF, 0x9A, 0xE8});        // LDX #$FF, TXS, INX
   asmBytes(&a, {0x8E, 0x00, 0x20, 0x8E, 0x01, 0x20, 0x8E, 0x10, 0x40});  // PPU and DMC off
-  asmBytes(&a, {0x86, 0x00});                    // STX $00: counter = 0
-  asmLabel(&a, "vblank1");                       // the PPU needs two frames to warm up
+  asmBytes(&a, {0x86, 0x00});                                            // STX $00: counter = 0
+  asmLabel(&a, "vblank1");  // the PPU needs two frames to warm up
   asmBytes(&a, {0x2C, 0x02, 0x20});
   asmRel8(&a, 0x10, "vblank1");
   asmLabel(&a, "vblank2");
@@ -52,16 +52,16 @@ std::string nesRom(std::string* err) {
   // Every sprite off screen (y = $FF).
   asmBytes(&a, {0x8E, 0x03, 0x20, 0xA9, 0xFF});  // STX $2003, LDA #$FF
   asmLabel(&a, "oam");
-  asmBytes(&a, {0x8D, 0x04, 0x20, 0xE8});        // STA $2004, INX
+  asmBytes(&a, {0x8D, 0x04, 0x20, 0xE8});  // STA $2004, INX
   asmRel8(&a, 0xD0, "oam");
   // The first name table all tile 0.
-  asmBytes(&a, {0xAD, 0x02, 0x20});              // LDA $2002: reset the address latch
+  asmBytes(&a, {0xAD, 0x02, 0x20});  // LDA $2002: reset the address latch
   asmBytes(&a, {0xA9, 0x20, 0x8D, 0x06, 0x20, 0xA9, 0x00, 0x8D, 0x06, 0x20});
-  asmBytes(&a, {0xA0, 0x04});                    // LDY #4 (4 x 256 bytes), X = 0
+  asmBytes(&a, {0xA0, 0x04});  // LDY #4 (4 x 256 bytes), X = 0
   asmLabel(&a, "names");
-  asmBytes(&a, {0x8D, 0x07, 0x20, 0xE8});        // STA $2007, INX
+  asmBytes(&a, {0x8D, 0x07, 0x20, 0xE8});  // STA $2007, INX
   asmRel8(&a, 0xD0, "names");
-  asmBytes(&a, {0x88});                          // DEY
+  asmBytes(&a, {0x88});  // DEY
   asmRel8(&a, 0xD0, "names");
   // Background colour $3F00 = red, sprite colour $3F11 = white.
   asmBytes(&a, {0xA9, 0x3F, 0x8D, 0x06, 0x20, 0xA9, 0x00, 0x8D, 0x06, 0x20});
@@ -69,22 +69,23 @@ std::string nesRom(std::string* err) {
   asmBytes(&a, {0xA9, 0x3F, 0x8D, 0x06, 0x20, 0xA9, 0x11, 0x8D, 0x06, 0x20});
   asmBytes(&a, {0xA9, 0x30, 0x8D, 0x07, 0x20});
   // Address and scroll back to 0, then background and sprites on.
-  asmBytes(&a, {0xA9, 0x00, 0x8D, 0x06, 0x20, 0x8D, 0x06, 0x20, 0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20});
+  asmBytes(&a,
+           {0xA9, 0x00, 0x8D, 0x06, 0x20, 0x8D, 0x06, 0x20, 0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20});
   asmBytes(&a, {0xA9, 0x1E, 0x8D, 0x01, 0x20});
   // Each frame: count, and put sprite 0 (tile 1) at x = counter, y = 100.
   asmLabel(&a, "frame");
   asmBytes(&a, {0x2C, 0x02, 0x20});
   asmRel8(&a, 0x10, "frame");
-  asmBytes(&a, {0xE6, 0x00});                    // INC $00
-  asmBytes(&a, {0xA9, 0x00, 0x8D, 0x03, 0x20});  // OAM address 0
-  asmBytes(&a, {0xA9, 100, 0x8D, 0x04, 0x20});   // y
-  asmBytes(&a, {0xA9, 0x01, 0x8D, 0x04, 0x20});  // tile
-  asmBytes(&a, {0xA9, 0x00, 0x8D, 0x04, 0x20});  // attributes
-  asmBytes(&a, {0xA5, 0x00, 0x8D, 0x04, 0x20});  // x
+  asmBytes(&a, {0xE6, 0x00});                                      // INC $00
+  asmBytes(&a, {0xA9, 0x00, 0x8D, 0x03, 0x20});                    // OAM address 0
+  asmBytes(&a, {0xA9, 100, 0x8D, 0x04, 0x20});                     // y
+  asmBytes(&a, {0xA9, 0x01, 0x8D, 0x04, 0x20});                    // tile
+  asmBytes(&a, {0xA9, 0x00, 0x8D, 0x04, 0x20});                    // attributes
+  asmBytes(&a, {0xA5, 0x00, 0x8D, 0x04, 0x20});                    // x
   asmBytes(&a, {0xA9, 0x00, 0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20});  // scroll 0
   asmAbs16(&a, 0x4C, "frame");
   asmLabel(&a, "interrupt");
-  asmBytes(&a, {0x40});                          // RTI
+  asmBytes(&a, {0x40});  // RTI
   if (!asmFinish(&a, err)) return "";
 
   std::string prg(0x4000, '\0');
@@ -117,11 +118,12 @@ std::string gameBoyColorRom(std::string* err) {
   asmBytes(&a, {0xAF, 0xE0, 0x40});        // LCD off
   asmBytes(&a, {0x3E, 0x91, 0xE0, 0x40});  // LCD on, background on, sprites and window off
   asmLabel(&a, "frame");
-  asmBytes(&a, {0xF0, 0x44, 0xFE, 0x90});  // wait for line 144
-  asmRel8(&a, 0x20, "frame");              // JR NZ
+  asmBytes(&a, {0xF0, 0x44, 0xFE, 0x90});              // wait for line 144
+  asmRel8(&a, 0x20, "frame");                          // JR NZ
   asmBytes(&a, {0xF0, 0x80, 0x3C, 0xE0, 0x80, 0x47});  // counter += 1, B = counter
   // Low byte: red 31 and the low three bits of green.
-  asmBytes(&a, {0xE6, 0x07, 0xCB, 0x37, 0x87, 0xF6, 0x1F, 0x4F});  // AND 7, SWAP A, ADD A,A, OR $1F, LD C,A
+  asmBytes(&a, {0xE6, 0x07, 0xCB, 0x37, 0x87, 0xF6, 0x1F,
+                0x4F});  // AND 7, SWAP A, ADD A,A, OR $1F, LD C,A
   // High byte: counter >> 3 holds green's top two bits and blue.
   asmBytes(&a, {0x78, 0xCB, 0x3F, 0xCB, 0x3F, 0xCB, 0x3F, 0x57});  // LD A,B, SRL A x3, LD D,A
   // Every colour of every background palette, so no tile or attribute matters.
@@ -129,10 +131,10 @@ std::string gameBoyColorRom(std::string* err) {
   asmLabel(&a, "colour");
   asmBytes(&a, {0x79, 0xE0, 0x69, 0x7A, 0xE0, 0x69, 0x1D});  // C, D to BCPD, DEC E
   asmRel8(&a, 0x20, "colour");
-  asmLabel(&a, "leave");                   // let line 144 pass before counting again
+  asmLabel(&a, "leave");  // let line 144 pass before counting again
   asmBytes(&a, {0xF0, 0x44, 0xFE, 0x90});
-  asmRel8(&a, 0x28, "leave");              // JR Z
-  asmRel8(&a, 0x18, "frame");              // JR
+  asmRel8(&a, 0x28, "leave");  // JR Z
+  asmRel8(&a, 0x18, "frame");  // JR
   if (!asmFinish(&a, err)) return "";
 
   return gameBoyImage(a, "KESTO", {{0x143, 0xC0}});  // Color only
@@ -148,13 +150,13 @@ std::string gameBoyStartCounterRom(std::string* err) {
   asmRel8(&a, 0x20, "fresh");                    // JR NZ
   asmBytes(&a, {0x2A, 0xFE, 'S'});               // LD A,(HL+), CP 'S'
   asmRel8(&a, 0x20, "fresh");
-  asmBytes(&a, {0x7E, 0x3C, 0x77});              // LD A,(HL), INC A, LD (HL),A
-  asmRel8(&a, 0x18, "done");                     // JR
+  asmBytes(&a, {0x7E, 0x3C, 0x77});  // LD A,(HL), INC A, LD (HL),A
+  asmRel8(&a, 0x18, "done");         // JR
   asmLabel(&a, "fresh");
-  asmBytes(&a, {0x21, 0x00, 0xA0});              // LD HL,$A000
+  asmBytes(&a, {0x21, 0x00, 0xA0});                              // LD HL,$A000
   asmBytes(&a, {0x36, 'K', 0x23, 0x36, 'S', 0x23, 0x36, 0x01});  // "KS", 1
   asmLabel(&a, "done");
-  asmBytes(&a, {0xAF, 0xEA, 0x00, 0x00});        // XOR A, LD ($0000),A: RAM off
+  asmBytes(&a, {0xAF, 0xEA, 0x00, 0x00});  // XOR A, LD ($0000),A: RAM off
   asmLabel(&a, "wait");
   asmRel8(&a, 0x18, "wait");
   if (!asmFinish(&a, err)) return "";
@@ -215,10 +217,10 @@ std::string gbaRom(std::string* err) {
 std::string pcEngineRom(std::string* err) {
   Asm a;
   a.origin = 0xE000;
-  asmBytes(&a, {0x78, 0xD4, 0xD8});              // SEI, CSH, CLD
-  asmBytes(&a, {0xA9, 0xFF, 0x53, 0x01});        // I/O at $0000
-  asmBytes(&a, {0xA9, 0xF8, 0x53, 0x02});        // RAM at $2000
-  asmBytes(&a, {0xA2, 0xFF, 0x9A});              // LDX #$FF, TXS
+  asmBytes(&a, {0x78, 0xD4, 0xD8});        // SEI, CSH, CLD
+  asmBytes(&a, {0xA9, 0xFF, 0x53, 0x01});  // I/O at $0000
+  asmBytes(&a, {0xA9, 0xF8, 0x53, 0x02});  // RAM at $2000
+  asmBytes(&a, {0xA2, 0xFF, 0x9A});        // LDX #$FF, TXS
   const int vdc[][3] = {
       {0x05, 0x08, 0x00},  // control: vertical blank flag on, background and sprites off
       {0x0A, 0x02, 0x02},  // horizontal sync
@@ -228,8 +230,8 @@ std::string pcEngineRom(std::string* err) {
       {0x0E, 0x03, 0x00},  // vertical end
   };
   for (const auto& r : vdc) asmBytes(&a, {0x03, r[0], 0x13, r[1], 0x23, r[2]});  // ST0, ST1, ST2
-  asmBytes(&a, {0x9C, 0x00, 0x04});              // STZ $0400: the slowest dot clock
-  asmBytes(&a, {0x9C, 0x00, 0x20});              // STZ $2000: counter
+  asmBytes(&a, {0x9C, 0x00, 0x04});  // STZ $0400: the slowest dot clock
+  asmBytes(&a, {0x9C, 0x00, 0x20});  // STZ $2000: counter
   asmLabel(&a, "frame");
   asmBytes(&a, {0xAD, 0x00, 0x00, 0x29, 0x20});  // LDA VDC status, AND vertical blank
   asmRel8(&a, 0xF0, "frame");                    // BEQ
@@ -240,16 +242,17 @@ std::string pcEngineRom(std::string* err) {
   asmBytes(&a, {0xAD, 0x00, 0x20, 0x2A, 0x2A, 0x2A, 0x29, 0x03, 0x09, 0x04});
   asmBytes(&a, {0x0A, 0x0A, 0x0A, 0x0D, 0x01, 0x20, 0x8D, 0x02, 0x20});
   // Green's low two bits to bits 6-7: the low byte, kept in $2003.
-  asmBytes(&a, {0xAD, 0x00, 0x20, 0x29, 0x03, 0x4A, 0x6A, 0x6A, 0x0D, 0x02, 0x20, 0x8D, 0x03, 0x20});
+  asmBytes(&a,
+           {0xAD, 0x00, 0x20, 0x29, 0x03, 0x4A, 0x6A, 0x6A, 0x0D, 0x02, 0x20, 0x8D, 0x03, 0x20});
   // Green's top bit is the high byte; colour 0, then the overscan colour $100.
   for (int entry : {0x00, 0x01}) {
-    asmBytes(&a, {0x9C, 0x02, 0x04, 0xA9, entry, 0x8D, 0x03, 0x04});  // colour address
-    asmBytes(&a, {0xAD, 0x03, 0x20, 0x8D, 0x04, 0x04});              // low byte
+    asmBytes(&a, {0x9C, 0x02, 0x04, 0xA9, entry, 0x8D, 0x03, 0x04});             // colour address
+    asmBytes(&a, {0xAD, 0x03, 0x20, 0x8D, 0x04, 0x04});                          // low byte
     asmBytes(&a, {0xAD, 0x00, 0x20, 0x4A, 0x4A, 0x29, 0x01, 0x8D, 0x05, 0x04});  // high byte
   }
-  asmRel8(&a, 0x80, "frame");                    // BRA
+  asmRel8(&a, 0x80, "frame");  // BRA
   asmLabel(&a, "interrupt");
-  asmBytes(&a, {0x40});                          // RTI
+  asmBytes(&a, {0x40});  // RTI
   if (!asmFinish(&a, err)) return "";
 
   std::string rom(0x8000, '\0');
@@ -269,27 +272,28 @@ std::string pcEngineRom(std::string* err) {
 std::string snesRom(std::string* err) {
   Asm a;
   a.origin = 0x8000;
-  asmBytes(&a, {0x78, 0x18, 0xFB});              // SEI, CLC, XCE: native mode, 8-bit A and X
-  asmBytes(&a, {0xA2, 0xFF, 0x9A});              // LDX #$FF, TXS
-  asmBytes(&a, {0xA9, 0x80, 0x8D, 0x00, 0x21});  // forced blank
-  asmBytes(&a, {0x9C, 0x00, 0x42});              // no NMI, no IRQ, no joypad reading
+  asmBytes(&a, {0x78, 0x18, 0xFB});                    // SEI, CLC, XCE: native mode, 8-bit A and X
+  asmBytes(&a, {0xA2, 0xFF, 0x9A});                    // LDX #$FF, TXS
+  asmBytes(&a, {0xA9, 0x80, 0x8D, 0x00, 0x21});        // forced blank
+  asmBytes(&a, {0x9C, 0x00, 0x42});                    // no NMI, no IRQ, no joypad reading
   asmBytes(&a, {0x9C, 0x2C, 0x21, 0x9C, 0x2D, 0x21});  // no layer on either screen
-  asmBytes(&a, {0x64, 0x00});                    // STZ $00: counter
+  asmBytes(&a, {0x64, 0x00});                          // STZ $00: counter
   asmBytes(&a, {0x9C, 0x21, 0x21, 0xA9, 0x1F, 0x8D, 0x22, 0x21, 0x9C, 0x22, 0x21});  // colour 0 red
   asmBytes(&a, {0xA9, 0x0F, 0x8D, 0x00, 0x21});  // display on, full brightness
   asmLabel(&a, "frame");
-  asmBytes(&a, {0xAD, 0x12, 0x42});              // LDA $4212
-  asmRel8(&a, 0x10, "frame");                    // BPL: not in vertical blank yet
-  asmBytes(&a, {0xE6, 0x00});                    // INC $00
-  asmBytes(&a, {0x9C, 0x21, 0x21});              // colour address 0
-  asmBytes(&a, {0xA5, 0x00, 0x29, 0x07, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x09, 0x1F, 0x8D, 0x22, 0x21});
+  asmBytes(&a, {0xAD, 0x12, 0x42});  // LDA $4212
+  asmRel8(&a, 0x10, "frame");        // BPL: not in vertical blank yet
+  asmBytes(&a, {0xE6, 0x00});        // INC $00
+  asmBytes(&a, {0x9C, 0x21, 0x21});  // colour address 0
+  asmBytes(&a,
+           {0xA5, 0x00, 0x29, 0x07, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x09, 0x1F, 0x8D, 0x22, 0x21});
   asmBytes(&a, {0xA5, 0x00, 0x4A, 0x4A, 0x4A, 0x8D, 0x22, 0x21});
   asmLabel(&a, "leave");
   asmBytes(&a, {0xAD, 0x12, 0x42});
-  asmRel8(&a, 0x30, "leave");                    // BMI: still in vertical blank
-  asmRel8(&a, 0x80, "frame");                    // BRA
+  asmRel8(&a, 0x30, "leave");  // BMI: still in vertical blank
+  asmRel8(&a, 0x80, "frame");  // BRA
   asmLabel(&a, "interrupt");
-  asmBytes(&a, {0x40});                          // RTI
+  asmBytes(&a, {0x40});  // RTI
   if (!asmFinish(&a, err)) return "";
 
   std::string rom(0x8000, '\0');

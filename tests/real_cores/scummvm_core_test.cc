@@ -2,12 +2,11 @@
 // through real pipes on Lure of the Temptress (Debian's freeware package,
 // unpacked by tests/real_cores/fetch_cores.sh). One run per host: start-up
 // and the core's identity, frames of 640 x 480 and 320 x 200 at the core's
-// rate, sound at the announced rate, Escape skipping the intro, Ctrl+F5 opening ScummVM's menu, the mouse moving to
-// its Save button and clicking it, a name typed into a slot of the save
-// dialog and the game's save file appearing in the save directory, a reset
-// that the game survives, a clean quit. A second run of the same host finds
-// the save listed in the load dialog. native_host's forced option answers
-// reach the core: its mouse moves at the forced speed.
+// rate, sound at the announced rate, Escape skipping the intro, Ctrl+F5 opening ScummVM's menu, the
+// mouse moving to its Save button and clicking it, a name typed into a slot of the save dialog and
+// the game's save file appearing in the save directory, a reset that the game survives, a clean
+// quit. A second run of the same host finds the save listed in the load dialog. native_host's
+// forced option answers reach the core: its mouse moves at the forced speed.
 //
 // The libraries are found in KESTO_SCUMMVM_CORE_DIR (environment, else the
 // directory set at build time) and must have the expected SHA-256; the game
@@ -59,7 +58,8 @@ struct LureBox {
     makeDirectories(game);
     for (const char* name : {"Disk1.vga", "Disk2.vga", "Disk3.vga", "Disk4.vga"}) {
       std::string bytes;
-      EXPECT_TRUE(readTextFile(joinPath(games, std::string("lure-of-the-temptress/en/") + name), &bytes));
+      EXPECT_TRUE(
+          readTextFile(joinPath(games, std::string("lure-of-the-temptress/en/") + name), &bytes));
       EXPECT_TRUE(writeTextFile(joinPath(game, name), bytes));
     }
     content = joinPath(game, "lure.scummvm");
@@ -72,7 +72,8 @@ struct LureBox {
     makeDirectories(extra);
     EXPECT_TRUE(readTextFile(joinPath(KESTO_SCUMMVM_CORE_DIR, "engine-data/lure.dat"), &data));
     EXPECT_TRUE(writeTextFile(joinPath(extra, "lure.dat"), data));
-    EXPECT_TRUE(writeTextFile(joinPath(dirs[0], "scummvm.ini"), "[scummvm]\nextrapath=" + extra + "\n"));
+    EXPECT_TRUE(
+        writeTextFile(joinPath(dirs[0], "scummvm.ini"), "[scummvm]\nextrapath=" + extra + "\n"));
   }
   HostLaunch launch(const std::string& program) const {
     HostLaunch l;
@@ -95,7 +96,9 @@ bool isFrame(const DecodedPacket& f, uint32_t width, uint32_t height) {
 }
 
 // The grey of ScummVM's menu frames and list borders.
-bool isMenuGrey(Rgb c) { return c.r > 90 && c.r < 125 && c.g > 90 && c.g < 125 && c.b > 90 && c.b < 125; }
+bool isMenuGrey(Rgb c) {
+  return c.r > 90 && c.r < 125 && c.g > 90 && c.g < 125 && c.b > 90 && c.b < 125;
+}
 
 // The game's first room, the cell: grey stone walls (over 5 % of the
 // picture), an orange floor (over 2 %) and no saturated red. The logos of
@@ -129,13 +132,15 @@ bool isRedLogo(const DecodedPacket& f) {
 
 // ScummVM's menu (Ctrl+F5): a 640 x 480 picture, a box whose left edge is at x 198.
 bool isMainMenu(const DecodedPacket& f) {
-  return isFrame(f, 640, 480) && isMenuGrey(pixelAt(f, 198, 240)) && pixelAt(f, 15, 240) == Rgb{0, 0, 0};
+  return isFrame(f, 640, 480) && isMenuGrey(pixelAt(f, 198, 240)) &&
+         pixelAt(f, 15, 240) == Rgb{0, 0, 0};
 }
 
 // The save and the load dialogs: a list of slots whose border runs at x 15 and 412.
 bool isSlotList(const DecodedPacket& f) {
-  return isFrame(f, 640, 480) && isMenuGrey(pixelAt(f, 15, 100)) && isMenuGrey(pixelAt(f, 15, 240)) &&
-         isMenuGrey(pixelAt(f, 412, 240)) && pixelAt(f, 198, 240) == Rgb{0, 0, 0};
+  return isFrame(f, 640, 480) && isMenuGrey(pixelAt(f, 15, 100)) &&
+         isMenuGrey(pixelAt(f, 15, 240)) && isMenuGrey(pixelAt(f, 412, 240)) &&
+         pixelAt(f, 198, 240) == Rgb{0, 0, 0};
 }
 
 // Whether the rectangle [x0, x1) x [y0, y1) holds green text, as ScummVM
@@ -182,7 +187,8 @@ std::string mouseLine(int dx, int dy, int buttons) {
 void waitFrames(HostProcess* host, int count) {
   long long at = static_cast<long long>(packetsSoFar(host)) - 1;
   auto isVideo = [](const DecodedPacket& p) { return p.kind == 1; };
-  for (int i = 0; i < count && at >= -1; ++i) at = waitForPacket(host, size_t(at + 1), isVideo, kStepMs);
+  for (int i = 0; i < count && at >= -1; ++i)
+    at = waitForPacket(host, size_t(at + 1), isVideo, kStepMs);
 }
 
 // Puts ScummVM's pointer on (x, y) of its 640 x 480 menus: first into the
@@ -191,7 +197,9 @@ void waitFrames(HostProcess* host, int count) {
 void pointAt(HostProcess* host, const LureHost& h, int x, int y) {
   sendLines(host, mouseLine(-4000, -4000, 0), kStepMs);
   waitFrames(host, 3);
-  sendLines(host, mouseLine(int(std::lround(x / h.mouseSpeed)), int(std::lround(y / h.mouseSpeed)), 0), kStepMs);
+  sendLines(host,
+            mouseLine(int(std::lround(x / h.mouseSpeed)), int(std::lround(y / h.mouseSpeed)), 0),
+            kStepMs);
   waitFrames(host, 3);
 }
 
@@ -314,9 +322,10 @@ TEST_P(ScummvmCore, PlaysLureSavesAndFindsTheSaveAgain) {
   bool named = false;
   for (const std::string& text : texts) {
     if (statusState(text) != "core") continue;
-    named = std::string(h.program) == "native_host"
-                ? text.find("scummvm 2.7.0 \xc2\xb7 API 1") != std::string::npos
-                : statusValue(text, "library") == "scummvm" && statusValue(text, "version") == "2.7.0";
+    named =
+        std::string(h.program) == "native_host"
+            ? text.find("scummvm 2.7.0 \xc2\xb7 API 1") != std::string::npos
+            : statusValue(text, "library") == "scummvm" && statusValue(text, "version") == "2.7.0";
     EXPECT_TRUE(named) << text;
   }
   EXPECT_TRUE(named);
@@ -365,9 +374,10 @@ TEST_P(ScummvmCore, PlaysLureSavesAndFindsTheSaveAgain) {
 
   if (std::string(h.program) == "native_host") {
     // The forced answers and the input set-up, in the diagnostic log.
-    for (const char* line : {"VAR key=scummvm_mouse_speed value=0.9", "VAR key=scummvm_analog_deadzone value=0",
-                             "CONTROLLER_PORT port=0 device=RETRO_DEVICE_JOYPAD(1)",
-                             "INPUT_MODE physical-retromouse-active"}) {
+    for (const char* line :
+         {"VAR key=scummvm_mouse_speed value=0.9", "VAR key=scummvm_analog_deadzone value=0",
+          "CONTROLLER_PORT port=0 device=RETRO_DEVICE_JOYPAD(1)",
+          "INPUT_MODE physical-retromouse-active"}) {
       EXPECT_NE(r.stderrText.find(line), std::string::npos) << line;
     }
   }

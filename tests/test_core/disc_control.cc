@@ -31,7 +31,8 @@ std::string labelOf(const std::string& path) {
 bool setEjectState(bool ejected) {
   const bool ok = !refuses("set_eject_state");
   if (ok) drive.ejected = ejected;
-  recordHostCall(std::string("disc set_eject_state ") + (ejected ? "1" : "0") + " -> " + answerText(ok));
+  recordHostCall(std::string("disc set_eject_state ") + (ejected ? "1" : "0") + " -> " +
+                 answerText(ok));
   return ok;
 }
 
@@ -62,14 +63,16 @@ unsigned getNumImages() {
 // A null record removes the image. A refusal turns down new images only.
 bool replaceImageIndex(unsigned index, const RetroGameInfo* info) {
   const bool ok = !(info && refuses("replace_image_index")) && index < drive.images.size();
-  std::string what = info ? "path=" + (info->path ? quoted(info->path) : std::string("(null)")) : "info=null";
+  std::string what =
+      info ? "path=" + (info->path ? quoted(info->path) : std::string("(null)")) : "info=null";
   if (ok && info) {
     drive.images[index] = info->path ? info->path : "";
   } else if (ok) {
     drive.images.erase(drive.images.begin() + long(index));
     if (drive.index > index) --drive.index;
   }
-  recordHostCall("disc replace_image_index " + std::to_string(index) + " " + what + " -> " + answerText(ok));
+  recordHostCall("disc replace_image_index " + std::to_string(index) + " " + what + " -> " +
+                 answerText(ok));
   return ok;
 }
 
@@ -94,8 +97,8 @@ bool copyOut(const char* name, unsigned index, const std::string& text, char* s,
     memcpy(s, text.data(), n);
     s[n] = '\0';
   }
-  recordHostCall(std::string("disc ") + name + " " + std::to_string(index) + " len=" + std::to_string(len) +
-                 " -> " + (ok ? quoted(text) : "false"));
+  recordHostCall(std::string("disc ") + name + " " + std::to_string(index) +
+                 " len=" + std::to_string(len) + " -> " + (ok ? quoted(text) : "false"));
   return ok;
 }
 
@@ -119,10 +122,10 @@ const void* discControlRecord(bool ext, const std::vector<Token>& args, size_t f
   for (size_t i = from; i < args.size(); ++i) drive.images.push_back(args[i].text);
   drive.index = 0;
   drive.ejected = false;
-  basicRecord = {setEjectState, getEjectState, getImageIndex, setImageIndex,
+  basicRecord = {setEjectState, getEjectState,     getImageIndex, setImageIndex,
                  getNumImages,  replaceImageIndex, addImageIndex};
-  extRecord = {setEjectState, getEjectState,     getImageIndex, setImageIndex,   getNumImages,
-               replaceImageIndex, addImageIndex, setInitialImage, getImagePath, getImageLabel};
+  extRecord = {setEjectState,     getEjectState, getImageIndex,   setImageIndex, getNumImages,
+               replaceImageIndex, addImageIndex, setInitialImage, getImagePath,  getImageLabel};
   if (ext) return &extRecord;
   return &basicRecord;
 }

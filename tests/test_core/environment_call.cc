@@ -271,7 +271,8 @@ bool callEnvironment(RetroEnvironmentFn fn, const std::vector<Token>& args, std:
       return false;
     }
     std::vector<RetroVariable> vars;
-    for (size_t i = 2; i + 1 < args.size(); i += 2) vars.push_back({textOf(args[i]), textOf(args[i + 1])});
+    for (size_t i = 2; i + 1 < args.size(); i += 2)
+      vars.push_back({textOf(args[i]), textOf(args[i + 1])});
     vars.push_back({nullptr, nullptr});
     return answer(fn(cmd, vars.data()), "");
   }
@@ -300,7 +301,8 @@ bool callEnvironment(RetroEnvironmentFn fn, const std::vector<Token>& args, std:
         for (const Token& v : s.values) values += (values.empty() ? "" : "|") + v.text;
         texts.push_back("description; " + values);
       }
-      for (size_t i = 0; i < specs.size(); ++i) vars.push_back({textOf(specs[i].key), texts[i].c_str()});
+      for (size_t i = 0; i < specs.size(); ++i)
+        vars.push_back({textOf(specs[i].key), texts[i].c_str()});
       vars.push_back({nullptr, nullptr});
       return answer(fn(cmd, vars.data()), "");
     }

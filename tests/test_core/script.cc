@@ -52,13 +52,11 @@ struct Arity {
 };
 const std::map<std::string, Arity>& verbArity() {
   static const std::map<std::string, Arity> verbs = {
-      {"env", {2, SIZE_MAX}}, {"video", {2, 8}},    {"sample", {2, 2}},
-      {"batch", {1, 2}},      {"input", {4, 4}},    {"print", {1, 1}},
-      {"rawprint", {1, 1}},   {"eprint", {1, 1}},   {"sleep", {1, 1}},
-      {"log", {2, 2}},        {"strings", {0, 0}},  {"poll", {0, 0}},
-      {"crash", {1, 1}},      {"memory", {2, 4}},   {"leak", {1, 1}},
-      {"cpu", {0, 0}},        {"linger", {1, 1}},   {"exit", {1, 1}},
-      {"thread_batch", {1, 2}}, {"wait_file", {1, 1}},
+      {"env", {2, SIZE_MAX}}, {"video", {2, 8}},  {"sample", {2, 2}},       {"batch", {1, 2}},
+      {"input", {4, 4}},      {"print", {1, 1}},  {"rawprint", {1, 1}},     {"eprint", {1, 1}},
+      {"sleep", {1, 1}},      {"log", {2, 2}},    {"strings", {0, 0}},      {"poll", {0, 0}},
+      {"crash", {1, 1}},      {"memory", {2, 4}}, {"leak", {1, 1}},         {"cpu", {0, 0}},
+      {"linger", {1, 1}},     {"exit", {1, 1}},   {"thread_batch", {1, 2}}, {"wait_file", {1, 1}},
   };
   return verbs;
 }
@@ -222,9 +220,7 @@ bool tokenizeLine(const std::string& line, std::vector<Token>* tokens, std::stri
             i += 2;
             break;
           }
-          default:
-            *err = std::string("unknown escape \\") + e;
-            return false;
+          default: *err = std::string("unknown escape \\") + e; return false;
         }
       }
       if (!closed) {

@@ -113,7 +113,8 @@ void doVideo(const Action& a) {
     // An optional pitch, so that a host ignoring the marker is not saved by
     // refusing pitch 0.
     uint64_t markerPitch = 0;
-    bool withPitch = a.args.size() == 5 && a.args[3].text == "pitch" && parseU64(a.args[4].text, &markerPitch);
+    bool withPitch =
+        a.args.size() == 5 && a.args[3].text == "pitch" && parseU64(a.args[4].text, &markerPitch);
     if ((a.args.size() != 3 && !withPitch) || !parseU64(a.args[1].text, &w) ||
         !parseU64(a.args[2].text, &h)) {
       return scriptError(a.line, "video null|hw|bad W H [pitch P]");
@@ -177,13 +178,14 @@ void doVideo(const Action& a) {
                                    uint32_t(runCount & 255);
         p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
       } else {
-        uint16_t v = hasFill ? uint16_t(fill)
-                             : uint16_t((x & 31) << 11 | (y & 63) << 5 | (runCount & 31));
+        uint16_t v =
+            hasFill ? uint16_t(fill) : uint16_t((x & 31) << 11 | (y & 63) << 5 | (runCount & 31));
         p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
       }
     }
   }
-  videoRefreshFn(pixels.empty() ? &noPixels : pixels.data(), unsigned(w), unsigned(h), size_t(pitch));
+  videoRefreshFn(pixels.empty() ? &noPixels : pixels.data(), unsigned(w), unsigned(h),
+                 size_t(pitch));
   if (steady) steadyFrames[a.line] = std::move(pixels);
 }
 
@@ -301,19 +303,23 @@ std::string hexOf(const std::vector<uint8_t>& bytes) {
 // `memory save_ram|rtc record`, `... set OFFSET HEX`, `... fill V`, `... inc OFFSET`.
 void doMemory(const Action& a) {
   const std::string& region = a.args[0].text;
-  if (region != "save_ram" && region != "rtc") return scriptError(a.line, "memory save_ram|rtc ...");
+  if (region != "save_ram" && region != "rtc")
+    return scriptError(a.line, "memory save_ram|rtc ...");
   std::vector<uint8_t>& memory = region == "rtc" ? rtc : saveRam;
   const std::string& op = a.args[1].text;
   uint64_t n = 0;
   if (op == "record" && a.args.size() == 2) {
-    recordLine("memory " + region + " size=" + std::to_string(memory.size()) + " bytes=" + hexOf(memory));
+    recordLine("memory " + region + " size=" + std::to_string(memory.size()) +
+               " bytes=" + hexOf(memory));
   } else if (op == "fill" && a.args.size() == 3 && parseU64(a.args[2].text, &n)) {
     for (uint8_t& b : memory) b = uint8_t(n);
-  } else if (op == "inc" && a.args.size() == 3 && parseU64(a.args[2].text, &n) && n < memory.size()) {
+  } else if (op == "inc" && a.args.size() == 3 && parseU64(a.args[2].text, &n) &&
+             n < memory.size()) {
     ++memory[size_t(n)];
   } else if (op == "set" && a.args.size() == 4 && parseU64(a.args[2].text, &n)) {
     const std::string& hex = a.args[3].text;
-    if (hex.size() % 2 != 0 || n + hex.size() / 2 > memory.size()) return scriptError(a.line, "memory set out of range");
+    if (hex.size() % 2 != 0 || n + hex.size() / 2 > memory.size())
+      return scriptError(a.line, "memory set out of range");
     for (size_t i = 0; i < hex.size(); i += 2) {
       int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
       if (hi < 0 || lo < 0) return scriptError(a.line, "memory set HEX");
@@ -525,7 +531,7 @@ KESTO_EXPORT void retro_get_system_av_info(RetroSystemAvInfo* info) {
 #if !defined(KESTO_NO_CONTROLLER_PORT)
 KESTO_EXPORT void retro_set_controller_port_device(unsigned port, unsigned device) {
   enterExport("retro_set_controller_port_device port=" + std::to_string(port) +
-        " device=" + std::to_string(device));
+              " device=" + std::to_string(device));
 }
 #endif
 
@@ -565,8 +571,8 @@ KESTO_EXPORT bool retro_serialize(void* data, size_t size) {
   ensureLoaded();
   bool ok = script.serializeOk && data != nullptr;
   if (ok) writeState(static_cast<uint8_t*>(data), size);
-  enterExport("retro_serialize size=" + std::to_string(size) + " game=" + std::to_string(gameFrame) +
-        " -> " + (ok ? "true" : "false"));
+  enterExport("retro_serialize size=" + std::to_string(size) +
+              " game=" + std::to_string(gameFrame) + " -> " + (ok ? "true" : "false"));
   return ok;
 }
 #endif
@@ -576,8 +582,10 @@ KESTO_EXPORT bool retro_unserialize(const void* data, size_t size) {
   ensureLoaded();
   const uint8_t* in = static_cast<const uint8_t*>(data);
   std::string why;
-  if (!script.unserializeOk) why = " (refused)";
-  else if (!in || size != script.stateSize) why = " (size)";
+  if (!script.unserializeOk)
+    why = " (refused)";
+  else if (!in || size != script.stateSize)
+    why = " (size)";
   for (size_t i = 8; why.empty() && i < size; ++i) {
     if (in[i] != uint8_t(i * 7 + 3)) why = " (pattern)";
   }
@@ -587,7 +595,7 @@ KESTO_EXPORT bool retro_unserialize(const void* data, size_t size) {
     gameFrame = frame;
   }
   enterExport("retro_unserialize size=" + std::to_string(size) + " -> " +
-        (why.empty() ? "true game=" + std::to_string(gameFrame) : "false" + why));
+              (why.empty() ? "true game=" + std::to_string(gameFrame) : "false" + why));
   return why.empty();
 }
 #endif
@@ -618,7 +626,8 @@ KESTO_EXPORT bool retro_load_game(const RetroGameInfo* game) {
     line += " (null)";
   } else {
     line += " path=" + (game->path ? quoted(game->path) : std::string("(null)"));
-    line += " data=" + (game->data ? "fnv1a:" + fnv1a(game->data, game->size) : std::string("null"));
+    line +=
+        " data=" + (game->data ? "fnv1a:" + fnv1a(game->data, game->size) : std::string("null"));
     gameData = game->data;
     gameSize = game->size;
     line += " size=" + std::to_string(game->size);
@@ -638,14 +647,16 @@ KESTO_EXPORT void retro_unload_game(void) {
 
 // The rest of the published interface; no host of ours calls these.
 KESTO_EXPORT bool retro_load_game_special(unsigned type, const RetroGameInfo*, size_t count) {
-  enterExport("retro_load_game_special type=" + std::to_string(type) + " count=" + std::to_string(count));
+  enterExport("retro_load_game_special type=" + std::to_string(type) +
+              " count=" + std::to_string(count));
   return false;
 }
 
 KESTO_EXPORT void retro_cheat_reset(void) { enterExport("retro_cheat_reset"); }
 
 KESTO_EXPORT void retro_cheat_set(unsigned index, bool enabled, const char*) {
-  enterExport("retro_cheat_set index=" + std::to_string(index) + " enabled=" + (enabled ? "1" : "0"));
+  enterExport("retro_cheat_set index=" + std::to_string(index) +
+              " enabled=" + (enabled ? "1" : "0"));
 }
 
 KESTO_EXPORT unsigned retro_get_region(void) {

@@ -39,7 +39,6 @@ int64_t nowMicros();
 // -1 when the system does not say.
 int64_t processCpuMicros();
 
-
 // ---- Calls from the host (test_core.cc) -----------------------------------------
 
 // Records `line` for a call the host makes into the core through a function

@@ -24,7 +24,8 @@ bool writePng(const std::string& path, const uint8_t* rgba, uint32_t width, uint
               std::string* err) {
   std::string bytes;
   if (width == 0 || height == 0 || width > 0x7fffffff / 4 ||
-      !stbi_write_png_to_func(appendBytes, &bytes, int(width), int(height), 4, rgba, int(width * 4))) {
+      !stbi_write_png_to_func(appendBytes, &bytes, int(width), int(height), 4, rgba,
+                              int(width * 4))) {
     *err = "encode " + path + ": failed";
     return false;
   }

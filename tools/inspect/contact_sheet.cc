@@ -12,7 +12,8 @@ SheetLayout sheetLayout(size_t count, uint32_t cellW, uint32_t cellH, uint32_t g
   return l;
 }
 
-CellRect cellRect(const SheetLayout& layout, size_t i, uint32_t cellW, uint32_t cellH, uint32_t gap) {
+CellRect cellRect(const SheetLayout& layout, size_t i, uint32_t cellW, uint32_t cellH,
+                  uint32_t gap) {
   uint32_t col = uint32_t(i % layout.columns), row = uint32_t(i / layout.columns);
   return {gap + col * (cellW + gap), gap + row * (cellH + gap), cellW, cellH};
 }
@@ -103,7 +104,8 @@ std::vector<uint8_t> renderSheet(const std::vector<const SheetFrame*>& picks, ui
     scaled.assign(size_t(fit.w) * fit.h * 4, 0);
     scaleRgba(f.rgba.data(), f.width, f.height, scaled.data(), fit.w, fit.h);
     for (uint32_t y = 0; y < fit.h; ++y) {
-      uint8_t* row = sheet.data() + ((size_t(cell.y) + fit.y + y) * layout->width + cell.x + fit.x) * 4;
+      uint8_t* row =
+          sheet.data() + ((size_t(cell.y) + fit.y + y) * layout->width + cell.x + fit.x) * 4;
       const uint8_t* from = scaled.data() + size_t(y) * fit.w * 4;
       std::copy(from, from + size_t(fit.w) * 4, row);
     }

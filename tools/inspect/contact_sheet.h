@@ -21,7 +21,8 @@ struct CellRect {
 };
 
 // Where cell i lies on the sheet, row by row.
-CellRect cellRect(const SheetLayout& layout, size_t i, uint32_t cellW, uint32_t cellH, uint32_t gap);
+CellRect cellRect(const SheetLayout& layout, size_t i, uint32_t cellW, uint32_t cellH,
+                  uint32_t gap);
 
 // The largest rectangle with the frame's proportions (at least 1 × 1) that
 // fits in a cell, centred in it; x and y are relative to the cell.

@@ -10,13 +10,8 @@ TEST(ContactSheet, GridIsNearlySquare) {
     uint32_t columns, rows, width, height;
   } cases[] = {
       // cells 160 x 120, gap 4
-      {0, 0, 0, 0, 0},
-      {1, 1, 1, 168, 128},
-      {2, 2, 1, 332, 128},
-      {4, 2, 2, 332, 252},
-      {5, 3, 2, 496, 252},
-      {16, 4, 4, 660, 500},
-      {17, 5, 4, 824, 500},
+      {0, 0, 0, 0, 0},     {1, 1, 1, 168, 128},  {2, 2, 1, 332, 128},  {4, 2, 2, 332, 252},
+      {5, 3, 2, 496, 252}, {16, 4, 4, 660, 500}, {17, 5, 4, 824, 500},
   };
   for (const Case& c : cases) {
     SheetLayout l = sheetLayout(c.count, 160, 120, 4);
@@ -37,10 +32,9 @@ TEST(ContactSheet, FramesKeepTheirProportionsInACell) {
     uint32_t x, y, w, h;
   } cases[] = {
       {320, 240, 0, 0, 160, 120},   // same shape: fills the cell
-      {256, 224, 11, 0, 137, 120},   // taller than the cell: bars left and right
+      {256, 224, 11, 0, 137, 120},  // taller than the cell: bars left and right
       {240, 160, 0, 7, 160, 106},   // wider: bars above and below
-      {160, 144, 13, 0, 133, 120},
-      {8192, 1, 0, 59, 160, 1},     // never thinner than a pixel
+      {160, 144, 13, 0, 133, 120}, {8192, 1, 0, 59, 160, 1},  // never thinner than a pixel
   };
   for (const Case& c : cases) {
     CellRect r = fitInCell(c.frameW, c.frameH, 160, 120);

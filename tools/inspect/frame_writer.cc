@@ -25,7 +25,8 @@ FrameSlot* claimOldest(FrameWriter* w) {
     }
     if (!oldest) return nullptr;
     int expected = FrameSlot::kQueued;
-    if (oldest->state.compare_exchange_strong(expected, FrameSlot::kBusy, std::memory_order_acquire)) {
+    if (oldest->state.compare_exchange_strong(expected, FrameSlot::kBusy,
+                                              std::memory_order_acquire)) {
       return oldest;
     }
     // Another worker took it first: look again.
@@ -45,7 +46,8 @@ void encodeFrames(FrameWriter* w) {
       sleepMillis(kIdlePollMs);
       continue;
     }
-    std::string path = joinOutPath(w->settings.dir, frameFileName(slot->index.load(std::memory_order_relaxed)));
+    std::string path =
+        joinOutPath(w->settings.dir, frameFileName(slot->index.load(std::memory_order_relaxed)));
     std::string err;
     bool ok = w->settings.encode(path, slot->rgba.data(), slot->width, slot->height, &err);
     slot->state.store(FrameSlot::kFree, std::memory_order_release);
@@ -76,10 +78,12 @@ std::string frameFileName(uint64_t index) {
 void startFrameWriter(FrameWriter* w, FrameWriterSettings settings) {
   w->settings = std::move(settings);
   w->slots = std::vector<FrameSlot>(std::max(1u, w->settings.slots));
-  for (unsigned i = 0; i < std::max(1u, w->settings.workers); ++i) w->workers.emplace_back(encodeFrames, w);
+  for (unsigned i = 0; i < std::max(1u, w->settings.workers); ++i)
+    w->workers.emplace_back(encodeFrames, w);
 }
 
-bool offerFrame(FrameWriter* w, uint64_t index, const uint8_t* rgba, uint32_t width, uint32_t height) {
+bool offerFrame(FrameWriter* w, uint64_t index, const uint8_t* rgba, uint32_t width,
+                uint32_t height) {
   ++w->offered;
   FrameSlot* slot = nullptr;
   while ((slot = freeSlot(w)) == nullptr) {

@@ -19,12 +19,13 @@ using EncodeFrameFn = bool (*)(const std::string& path, const uint8_t* rgba, uin
                                uint32_t height, std::string* err);
 
 struct FrameWriterSettings {
-  std::string dir;            // frames go to dir/frame-NNNNNN.png
+  std::string dir;  // frames go to dir/frame-NNNNNN.png
   EncodeFrameFn encode = nullptr;
   unsigned workers = 1;
-  unsigned slots = 1;         // frames queued or being encoded at most
-  bool waitWhenFull = false;  // wait for a slot instead of leaving the frame out (a file, not a live host)
-  bool background = false;    // encode on CPU time nothing else wants (beside a live host)
+  unsigned slots = 1;  // frames queued or being encoded at most
+  bool waitWhenFull =
+      false;  // wait for a slot instead of leaving the frame out (a file, not a live host)
+  bool background = false;  // encode on CPU time nothing else wants (beside a live host)
 };
 
 // A slot belongs to the reader while free, to the queue once queued and to
@@ -36,7 +37,8 @@ struct FrameWriterSettings {
 struct FrameSlot {
   enum State : int { kFree, kQueued, kBusy };
   std::atomic<int> state{kFree};
-  std::atomic<uint64_t> index{0};  // frame number, which names the file; workers compare it before claiming
+  std::atomic<uint64_t> index{
+      0};  // frame number, which names the file; workers compare it before claiming
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> rgba;  // owned copy, capacity kept between frames
 };
@@ -45,11 +47,11 @@ struct FrameWriter {
   FrameWriterSettings settings;
   std::vector<std::thread> workers;
   std::vector<FrameSlot> slots;
-  std::atomic<bool> closing{false};       // workers end once nothing is queued
-  uint64_t offered = 0, skipped = 0;      // the reader's own counts
-  std::mutex resultsMutex;                // between workers; the reader reads after finishing
-  std::vector<std::string> written;       // files written
-  std::vector<std::string> problems;      // files that could not be written
+  std::atomic<bool> closing{false};   // workers end once nothing is queued
+  uint64_t offered = 0, skipped = 0;  // the reader's own counts
+  std::mutex resultsMutex;            // between workers; the reader reads after finishing
+  std::vector<std::string> written;   // files written
+  std::vector<std::string> problems;  // files that could not be written
 };
 
 // The name of frame `index`: frame-NNNNNN.png.
@@ -61,7 +63,8 @@ void startFrameWriter(FrameWriter* writer, FrameWriterSettings settings);
 // Reader thread only; never waits on a worker unless waitWhenFull. Copies
 // the frame into a free slot and queues it; returns false when every slot
 // was taken and the frame was left out (counted in skipped).
-bool offerFrame(FrameWriter* writer, uint64_t index, const uint8_t* rgba, uint32_t width, uint32_t height);
+bool offerFrame(FrameWriter* writer, uint64_t index, const uint8_t* rgba, uint32_t width,
+                uint32_t height);
 
 // Writes everything still queued, then stops the workers. Reader thread only;
 // safe on a writer never started and when called twice. written and

@@ -23,8 +23,8 @@ struct Gate {
   std::mutex mutex;
   std::condition_variable changed;
   bool open = false;
-  bool timedOut = false;       // an encoder gave up waiting: the test hung somewhere
-  int sleepMs = 0;             // per frame once the gate is open
+  bool timedOut = false;  // an encoder gave up waiting: the test hung somewhere
+  int sleepMs = 0;        // per frame once the gate is open
   std::map<std::string, uint8_t> lastByte;
   int encoding = 0, mostAtOnce = 0;
 } gate;
@@ -57,7 +57,8 @@ bool gatedEncode(const std::string& path, const uint8_t* rgba, uint32_t width, u
   std::unique_lock<std::mutex> lock(gate.mutex);
   gate.mostAtOnce = std::max(gate.mostAtOnce, ++gate.encoding);
   gate.changed.notify_all();
-  if (!gate.changed.wait_for(lock, std::chrono::seconds(20), [] { return gate.open; })) gate.timedOut = true;
+  if (!gate.changed.wait_for(lock, std::chrono::seconds(20), [] { return gate.open; }))
+    gate.timedOut = true;
   lock.unlock();
   std::this_thread::sleep_for(std::chrono::milliseconds(gate.sleepMs));
   uint8_t last = rgba[size_t(width) * height * 4 - 1];  // the whole frame is there

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "kesto_version.h"
-#include "out_files.h"
 #include "launch/host_link.h"
+#include "out_files.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -26,7 +26,8 @@ struct InspectRun {
 // Runs the inspector with `input` on its standard input.
 InspectRun inspect(const std::vector<std::string>& args, const std::string& input) {
   InspectRun run;
-  std::string program = executableDirectory() + pathSeparator() + "kesto_inspect" + executableSuffix();
+  std::string program =
+      executableDirectory() + pathSeparator() + "kesto_inspect" + executableSuffix();
   HostStart start{program, args, {}};
   start.onStream = [&run](const uint8_t* data, size_t size) {
     run.out.append(reinterpret_cast<const char*>(data), size);
@@ -115,7 +116,8 @@ TEST(InspectProgram, RefusesWhatIsNotAPacketStream) {
     TempOut out;
     InspectRun r = inspect({"--quiet", "--out", out.path}, c.stream);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find(std::string("not a packet stream: ") + c.error), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("not a packet stream: ") + c.error), std::string::npos)
+        << r.err;
     // What came before the fault is still reported.
     EXPECT_NE(r.out.find("not a packet stream: "), std::string::npos) << r.out;
   }
@@ -123,12 +125,12 @@ TEST(InspectProgram, RefusesWhatIsNotAPacketStream) {
 
 TEST(InspectProgram, WritesFramesSoundStatusLinesAndSummary) {
   const std::string red("\xff\x00\x00\xff", 4), blue("\x00\x00\xff\xff", 4);
-  std::string frame0 = red + blue + blue + red;          // 2 x 2
+  std::string frame0 = red + blue + blue + red;               // 2 x 2
   std::string frame1 = blue + blue + blue + red + red + red;  // 3 x 2
-  std::string stream = packet(3, R"({"library":"Kesto Demo","message":"m","state":"core","version":"1.0"})") +
-                       packet(3, "") + video(2, 2, frame0) + audio(44100, {1, -1, 2, -2}) +
-                       audio(32000, {7, 7}) + video(3, 2, frame1) + audio(44100, {3, -3}) +
-                       packet(3, R"({"state":"stopped"})");
+  std::string stream =
+      packet(3, R"({"library":"Kesto Demo","message":"m","state":"core","version":"1.0"})") +
+      packet(3, "") + video(2, 2, frame0) + audio(44100, {1, -1, 2, -2}) + audio(32000, {7, 7}) +
+      video(3, 2, frame1) + audio(44100, {3, -3}) + packet(3, R"({"state":"stopped"})");
   TempOut out;
   std::ofstream(pathOf(out.path + ".bin"), std::ios::binary) << stream;
   InspectRun r = inspect({"--quiet", "--png-every", "1", "--out", out.path, out.path + ".bin"}, "");
@@ -141,8 +143,8 @@ TEST(InspectProgram, WritesFramesSoundStatusLinesAndSummary) {
                                          std::tuple{"frame-000001.png", 3, 2, frame1}}) {
     std::string png = out.read(name);
     int pw = 0, ph = 0, channels = 0;
-    uint8_t* pixels = stbi_load_from_memory(reinterpret_cast<const uint8_t*>(png.data()), int(png.size()),
-                                            &pw, &ph, &channels, 4);
+    uint8_t* pixels = stbi_load_from_memory(reinterpret_cast<const uint8_t*>(png.data()),
+                                            int(png.size()), &pw, &ph, &channels, 4);
     ASSERT_NE(pixels, nullptr) << name;
     EXPECT_EQ(pw, w);
     EXPECT_EQ(ph, h);
@@ -151,8 +153,8 @@ TEST(InspectProgram, WritesFramesSoundStatusLinesAndSummary) {
   }
   std::string sheet = out.read("contact-sheet.png");
   int sw = 0, sh = 0, sc = 0;
-  ASSERT_TRUE(stbi_info_from_memory(reinterpret_cast<const uint8_t*>(sheet.data()), int(sheet.size()), &sw,
-                                    &sh, &sc));
+  ASSERT_TRUE(stbi_info_from_memory(reinterpret_cast<const uint8_t*>(sheet.data()),
+                                    int(sheet.size()), &sw, &sh, &sc));
   EXPECT_EQ(sw, 4 + 160 + 4 + 160 + 4);  // two cells side by side
   EXPECT_EQ(sh, 4 + 120 + 4);
 
@@ -164,13 +166,17 @@ TEST(InspectProgram, WritesFramesSoundStatusLinesAndSummary) {
   EXPECT_EQ(wav32.substr(24, 4), le32(32000));
 
   std::string lines = out.read("status.jsonl");
-  EXPECT_NE(lines.find(R"("frames":0,"offset":0,"status":{"library":"Kesto Demo")"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(R"("frames":0,"offset":0,"status":{"library":"Kesto Demo")"),
+            std::string::npos)
+      << lines;
   EXPECT_NE(lines.find(R"("frames":0,"offset":78,"status":null})"), std::string::npos) << lines;
-  EXPECT_NE(lines.find(R"("frames":2,"offset":228,"status":{"state":"stopped"}})"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(R"("frames":2,"offset":228,"status":{"state":"stopped"}})"),
+            std::string::npos)
+      << lines;
 
-  for (const char* expected : {"core: Kesto Demo 1.0\n", "frames: 2\n", "  2x2: 1\n", "  3x2: 1\n",
-                               "  44100 Hz: 3 frames", "  32000 Hz: 1 frames", "errors: 1\n",
-                               "png: 2 written, 0 skipped"}) {
+  for (const char* expected :
+       {"core: Kesto Demo 1.0\n", "frames: 2\n", "  2x2: 1\n", "  3x2: 1\n", "  44100 Hz: 3 frames",
+        "  32000 Hz: 1 frames", "errors: 1\n", "png: 2 written, 0 skipped"}) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
   }
   EXPECT_EQ(out.read("summary.txt"), r.out.substr(0, out.read("summary.txt").size()));

@@ -23,7 +23,8 @@ void showProgress(const Outputs& o, double ms, bool last) {
   if (o.options->quiet) return;
   double audio = 0;
   for (const auto& [rate, frames] : o.report.audioFrames) audio += rate ? double(frames) / rate : 0;
-  std::fprintf(stderr, "\rkesto_inspect: %.1f s, %llu frames, %.1f s of sound, %llu status, %.1f MB%s",
+  std::fprintf(stderr,
+               "\rkesto_inspect: %.1f s, %llu frames, %.1f s of sound, %llu status, %.1f MB%s",
                ms / 1000.0, static_cast<unsigned long long>(o.report.frames), audio,
                static_cast<unsigned long long>(o.report.statusCount), double(o.report.bytes) / 1e6,
                last ? "\n" : "");

@@ -11,7 +11,8 @@ TEST(InspectOptions, RunTakesTheHostAndSixPaths) {
                                 "assets", "list", "--commands", "cmds.txt", "--quit-after", "4000"},
                                &o, &err))
       << err;
-  EXPECT_EQ(o.run, (std::vector<std::string>{"host", "core", "game", "sys", "save", "assets", "list"}));
+  EXPECT_EQ(o.run,
+            (std::vector<std::string>{"host", "core", "game", "sys", "save", "assets", "list"}));
   EXPECT_EQ(o.pngEvery, 30u);
   EXPECT_EQ(o.commandsPath, "cmds.txt");
   EXPECT_EQ(o.quitAfterMs, 4000u);
@@ -23,13 +24,15 @@ TEST(InspectOptions, RejectsWhatCannotBeMeant) {
     std::vector<std::string> args;
     const char* err;
   } cases[] = {
-      {{"--run", "host", "core", "game", "sys", "save", "assets"}, "--run needs the host program and its six paths"},
+      {{"--run", "host", "core", "game", "sys", "save", "assets"},
+       "--run needs the host program and its six paths"},
       {{"--sheet", "many"}, "--sheet: not a number: many"},
       {{"--png-every"}, "--png-every needs a value"},
       {{"--cell-width", "2"}, "--cell-width: from 8 to 4096"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"a.bin", "b.bin"}, "more than one stream named: b.bin"},
-      {{"a.bin", "--run", "h", "1", "2", "3", "4", "5", "6"}, "--run and a stream file exclude each other"},
+      {{"a.bin", "--run", "h", "1", "2", "3", "4", "5", "6"},
+       "--run and a stream file exclude each other"},
       {{"--commands", "c.txt", "a.bin"}, "--commands and --quit-after need --run"},
   };
   for (const Case& c : cases) {

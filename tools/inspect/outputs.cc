@@ -22,7 +22,8 @@ void takeFrame(Outputs* o, const DecodedPacket& p) {
   }
   if (o->options->sheetFrames == 0) return;
   if (sheetWants(o->sheet, index)) {
-    sheetKeep(&o->sheet, SheetFrame{index, w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * h * 4)});
+    sheetKeep(&o->sheet,
+              SheetFrame{index, w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * h * 4)});
   }
   // The newest frame is copied into the buffer the last one used: no
   // allocation per frame on the reading path.
@@ -111,4 +112,3 @@ void finishOutputs(Outputs* o) {
     }
   }
 }
-

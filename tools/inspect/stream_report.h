@@ -10,9 +10,9 @@
 #include "decoder/packet_decoder.h"
 
 struct FrameTiming {
-  double fps = 0;         // frames per second measured between the first and last frame
-  double meanMs = 0;      // mean interval
-  double jitterMs = 0;    // standard deviation of the intervals
+  double fps = 0;       // frames per second measured between the first and last frame
+  double meanMs = 0;    // mean interval
+  double jitterMs = 0;  // standard deviation of the intervals
   double minMs = 0, maxMs = 0;
 };
 
@@ -35,9 +35,9 @@ struct StreamReport {
   std::map<std::pair<uint32_t, uint32_t>, uint64_t> frameSizes;
   std::vector<double> frameMs;  // arrival of each frame
 
-  bool pngs = false;         // frames were asked for as PNG files
+  bool pngs = false;  // frames were asked for as PNG files
   uint64_t pngWritten = 0;
-  uint64_t pngSkipped = 0;   // left out because encoding fell behind a live host
+  uint64_t pngSkipped = 0;  // left out because encoding fell behind a live host
 
   uint64_t audioPackets = 0;
   std::map<uint32_t, uint64_t> audioFrames;  // by sample rate

@@ -99,7 +99,8 @@ TEST(StreamReport, SummaryNamesStagesCoreAndErrors) {
   EXPECT_NE(s.find("core: Kesto Demo 1.0\n"), std::string::npos) << s;
   EXPECT_NE(s.find("errors: 2\n"), std::string::npos) << s;
   EXPECT_NE(s.find("Core sans support load-state"), std::string::npos) << s;
-  EXPECT_NE(s.find("empty status message at offset " + std::to_string(offset)), std::string::npos) << s;
+  EXPECT_NE(s.find("empty status message at offset " + std::to_string(offset)), std::string::npos)
+      << s;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 namespace {
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+         uint32_t(b[at + 3]) << 24;
 }
 
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
@@ -47,7 +48,8 @@ TEST(WavHeader, DescribesStereo16BitPcm) {
 
 // The header written first says "no data"; closing must put the real sizes in.
 TEST(WavFile, SizesArePatchedOnClose) {
-  std::u8string temp = (std::filesystem::temp_directory_path() / "kesto-inspect-wav-test.wav").u8string();
+  std::u8string temp =
+      (std::filesystem::temp_directory_path() / "kesto-inspect-wav-test.wav").u8string();
   std::string path(temp.begin(), temp.end());
   WavFile wav;
   std::string err;

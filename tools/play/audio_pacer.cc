@@ -23,7 +23,8 @@ int16_t mix(int16_t a, int16_t b, double f) {
 
 // Linear interpolation at `step` input frames per output frame, continuing
 // from pacer->position and pacer->last.
-void resample(AudioPacer* p, const int16_t* in, size_t frames, double step, std::vector<int16_t>* out) {
+void resample(AudioPacer* p, const int16_t* in, size_t frames, double step,
+              std::vector<int16_t>* out) {
   double pos = p->position;
   double end = double(frames - 1);
   out->reserve(out->size() + 2 * (size_t((end - pos) / step) + 2));

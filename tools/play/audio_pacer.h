@@ -19,14 +19,14 @@ constexpr double kPacerTargetMs = 50;
 constexpr double kPacerMaxAdjust = 0.005;
 
 struct AudioPacer {
-  uint32_t rate = 0;       // of the stream and the device, Hz
-  double target = 0;       // wanted queue level, in stereo frames
-  double level = -1;       // smoothed queue level; below 0 until the first block
-  double drift = 0;        // the integral part of the speed change
-  double position = 0;     // of the next output frame, in input frames from the block's start
-  int16_t last[2] = {};    // the previous block's last frame, for interpolating across blocks
-  uint64_t dropped = 0;    // input frames dropped on overruns
-  uint64_t padded = 0;     // silent frames added on underruns
+  uint32_t rate = 0;     // of the stream and the device, Hz
+  double target = 0;     // wanted queue level, in stereo frames
+  double level = -1;     // smoothed queue level; below 0 until the first block
+  double drift = 0;      // the integral part of the speed change
+  double position = 0;   // of the next output frame, in input frames from the block's start
+  int16_t last[2] = {};  // the previous block's last frame, for interpolating across blocks
+  uint64_t dropped = 0;  // input frames dropped on overruns
+  uint64_t padded = 0;   // silent frames added on underruns
 };
 
 // Starts over for a stream at `rate` Hz: target level, resampler and

@@ -65,7 +65,7 @@ constexpr KeyPair kKeys[] = {
     {SDLK_LALT, RETROK_LALT},
     {SDLK_LGUI, RETROK_LSUPER},  // the Windows keys
     {SDLK_RGUI, RETROK_RSUPER},
-    {SDLK_MODE, RETROK_MODE},    // AltGr on many layouts
+    {SDLK_MODE, RETROK_MODE},  // AltGr on many layouts
     {SDLK_APPLICATION, RETROK_MENU},
     {SDLK_MENU, RETROK_MENU},
     {SDLK_HELP, RETROK_HELP},
@@ -84,7 +84,8 @@ uint32_t retroKeyOf(int32_t sdlKey) {
   // Printable ASCII and the ASCII controls keep their values; SDL gives
   // letters in lower case whatever the shift state, as libretro wants.
   bool ascii = sdlKey == RETROK_BACKSPACE || sdlKey == RETROK_TAB || sdlKey == RETROK_RETURN ||
-               sdlKey == RETROK_ESCAPE || (sdlKey >= int32_t(RETROK_SPACE) && sdlKey <= int32_t(RETROK_AT)) ||
+               sdlKey == RETROK_ESCAPE ||
+               (sdlKey >= int32_t(RETROK_SPACE) && sdlKey <= int32_t(RETROK_AT)) ||
                (sdlKey >= int32_t(RETROK_LEFTBRACKET) && sdlKey <= int32_t(RETROK_DELETE));
   if (ascii) return uint32_t(sdlKey);
   for (const KeyPair& k : kKeys) {

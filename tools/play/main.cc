@@ -9,8 +9,8 @@
 
 #include "decoder/status_reader.h"
 #include "kesto_version.h"
-#include "platform/platform.h"
 #include "out_files.h"
+#include "platform/platform.h"
 #include "player.h"
 
 namespace {
@@ -65,8 +65,8 @@ bool applyNews(Player* p) {
   for (const std::string& w : news.warnings) std::fprintf(stderr, "kesto_play: %s\n", w.c_str());
   p->framesSkipped += news.framesSkipped;
   if (news.hasFrame) {
-    showPicture(&p->screen, news.frame.videoPixels(), news.frame.videoWidth(), news.frame.videoHeight(),
-                p->options.scale);
+    showPicture(&p->screen, news.frame.videoPixels(), news.frame.videoWidth(),
+                news.frame.videoHeight(), p->options.scale);
     returnFrame(&p->reader, &news.frame);
     ++p->framesShown;
     flushMouse(p);
@@ -82,24 +82,24 @@ bool applyNews(Player* p) {
 void handleWindowEvent(Player* p, const SDL_WindowEvent& w) {
   switch (w.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_EXPOSED:
-      redraw(&p->screen);
-      break;
+    case SDL_WINDOWEVENT_EXPOSED: redraw(&p->screen); break;
     case SDL_WINDOWEVENT_LEAVE:
       p->mouse.pointer.inside = false;
       p->mouse.pending = true;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 // Handles one event; returns true once the stream has ended.
 bool dispatch(Player* p, const SDL_Event& e) {
   if (e.type == p->reader.wakeEvent) return applyNews(p);
-  if (e.type == SDL_QUIT) p->quitting = true;
-  else if (e.type == SDL_WINDOWEVENT) handleWindowEvent(p, e.window);
-  else handleInput(p, e);
+  if (e.type == SDL_QUIT)
+    p->quitting = true;
+  else if (e.type == SDL_WINDOWEVENT)
+    handleWindowEvent(p, e.window);
+  else
+    handleInput(p, e);
   return false;
 }
 
@@ -117,16 +117,20 @@ int finish(Player* p, bool streamEnded) {
   applyNews(p);  // the last status messages
   SoundStats sound = soundStats(&p->reader);
   char stats[160];
-  std::snprintf(stats, sizeof stats, "pictures shown %llu, dropped %llu; sound frames padded %llu, dropped %llu",
-                static_cast<unsigned long long>(p->framesShown), static_cast<unsigned long long>(p->framesSkipped),
-                static_cast<unsigned long long>(sound.padded), static_cast<unsigned long long>(sound.dropped));
+  std::snprintf(stats, sizeof stats,
+                "pictures shown %llu, dropped %llu; sound frames padded %llu, dropped %llu",
+                static_cast<unsigned long long>(p->framesShown),
+                static_cast<unsigned long long>(p->framesSkipped),
+                static_cast<unsigned long long>(sound.padded),
+                static_cast<unsigned long long>(sound.dropped));
   printLine(stats);
   printLine("host ended: exit code " + std::to_string(code));
   if (byItself && code == 0) return p->streamBroken ? 1 : 0;
 
   std::string text;
   if (!byItself) {
-    text = "the host did not end within " + std::to_string(kQuitWaitMs / 1000) + " s and was stopped";
+    text =
+        "the host did not end within " + std::to_string(kQuitWaitMs / 1000) + " s and was stopped";
   } else {
     text = std::string("the host ") + (streamEnded ? "ended early" : "ended") + " with exit code " +
            std::to_string(code);
@@ -186,9 +190,9 @@ int main(int argc, char** argv) {
   printLine(kPlayKeysLine);
   printLine("renderer " + p->screen.rendererName);
 
-  std::string program = joinOutPath(executableDirectory(),
-                                    std::string(p->options.native ? "native_host" : "core_host") +
-                                        executableSuffix());
+  std::string program = joinOutPath(
+      executableDirectory(),
+      std::string(p->options.native ? "native_host" : "core_host") + executableSuffix());
   std::vector<std::string> hostArgs{p->options.core, p->options.content};
   hostArgs.insert(hostArgs.end(), p->dirs.begin(), p->dirs.end());
   if (!launchHost(HostStart{program, hostArgs, {}, kStderrKeep}, &p->host, &err)) {

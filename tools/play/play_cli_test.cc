@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-const EnvVars kHeadless = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", ""},
+const EnvVars kHeadless = {{"SDL_VIDEODRIVER", "dummy"},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           {"DISPLAY", ""},
                            {"WAYLAND_DISPLAY", ""}};
 
 struct Ended {
@@ -34,7 +36,8 @@ Ended runPlay(const std::vector<std::string>& args, const EnvVars& env) {
 }
 
 TEST(PlayCli, UsageErrorsExitTwo) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"core.so"}, {"--bad", "c", "g"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"core.so"}, {"--bad", "c", "g"}}) {
     Ended e = runPlay(args, kHeadless);
     EXPECT_TRUE(e.byItself);
     EXPECT_EQ(e.code, 2);
@@ -58,9 +61,12 @@ TEST(PlayCli, HostThatEndsEarlyIsReportedWithItsCodeAndMessage) {
   ASSERT_TRUE(e.byItself);
   EXPECT_EQ(e.code, 1);
   EXPECT_NE(e.out.find("host ended: exit code 3"), std::string::npos) << e.out;
-  EXPECT_NE(e.out.find("status {\"message\":\"Impossible de charger le core"), std::string::npos) << e.out;
+  EXPECT_NE(e.out.find("status {\"message\":\"Impossible de charger le core"), std::string::npos)
+      << e.out;
   EXPECT_NE(e.err.find("the host ended early with exit code 3"), std::string::npos) << e.err;
-  EXPECT_NE(e.err.find("Impossible de charger le core: Failed to load " + missing), std::string::npos) << e.err;
+  EXPECT_NE(e.err.find("Impossible de charger le core: Failed to load " + missing),
+            std::string::npos)
+      << e.err;
 }
 
 TEST(PlayCli, SoundFollowsARateChangeAndTheCoreEndsThePlay) {
@@ -73,7 +79,8 @@ TEST(PlayCli, SoundFollowsARateChangeAndTheCoreEndsThePlay) {
                             "frame 40 env SHUTDOWN null\n"));
   EnvVars env = kHeadless;
   env.push_back({"KESTO_TEST_CORE_SCRIPT", script});
-  Ended e = runPlay({sharedLibraryPath("test_core"), "", dir.path, dir.path, dir.path, dir.path}, env);
+  Ended e =
+      runPlay({sharedLibraryPath("test_core"), "", dir.path, dir.path, dir.path, dir.path}, env);
   ASSERT_TRUE(e.byItself);
   // A core that asks to shut down ends the play as a success.
   EXPECT_EQ(e.code, 0) << e.err;
@@ -96,7 +103,8 @@ TEST(PlayCli, NativeHostStderrTailIsInTheReport) {
   EXPECT_EQ(e.code, 1);
   EXPECT_NE(e.err.find("the host ended early with exit code 3"), std::string::npos) << e.err;
   // Its log lines end in CR LF; the report shows them without the CR.
-  EXPECT_NE(e.err.find("last lines of its standard error:\n  HOST_BUILD="), std::string::npos) << e.err;
+  EXPECT_NE(e.err.find("last lines of its standard error:\n  HOST_BUILD="), std::string::npos)
+      << e.err;
   EXPECT_NE(e.err.find("\n  KESTO_STAGE=load-library\n"), std::string::npos) << e.err;
   EXPECT_EQ(e.err.find('\r'), std::string::npos) << e.err;
 }

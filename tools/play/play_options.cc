@@ -72,8 +72,8 @@ bool parsePlayArgs(const std::vector<std::string>& args, PlayOptions* o, std::st
   return true;
 }
 
-bool playDirectories(const PlayOptions& o, const std::string& dataRoot, std::vector<std::string>* dirs,
-                     std::string* err) {
+bool playDirectories(const PlayOptions& o, const std::string& dataRoot,
+                     std::vector<std::string>* dirs, std::string* err) {
   static const char* const kNames[4] = {"system", "saves", "assets", "playlists"};
   dirs->clear();
   for (size_t i = 0; i < 4; ++i) {

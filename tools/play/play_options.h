@@ -10,7 +10,8 @@ struct PlayOptions {
   bool fullscreen = false;  // start in full screen
   uint32_t scale = 2;       // first window size, in multiples of the picture
   std::string core, content;
-  std::vector<std::string> dirs;  // system, save, assets, playlist given on the command line (0 to 4)
+  std::vector<std::string>
+      dirs;  // system, save, assets, playlist given on the command line (0 to 4)
   bool help = false;
   bool version = false;
 };
@@ -33,7 +34,18 @@ bool playDirectories(const PlayOptions& options, const std::string& dataRoot,
 std::string playStem(const PlayOptions& options);
 
 // The player's own keys; every other key goes to the core.
-enum class PlayerKey { kNone, kFullscreen, kScreenshot, kPause, kSave, kLoad, kReset, kCapture, kStats, kQuit };
+enum class PlayerKey {
+  kNone,
+  kFullscreen,
+  kScreenshot,
+  kPause,
+  kSave,
+  kLoad,
+  kReset,
+  kCapture,
+  kStats,
+  kQuit
+};
 
 // Which of the player's keys an SDL key with SDL modifier state is.
 PlayerKey playerKeyOf(int32_t sdlKey, uint16_t sdlMod);

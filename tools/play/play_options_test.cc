@@ -52,7 +52,9 @@ TEST(PlayOptions, DirectoriesGivenOrPerUser) {
   EXPECT_EQ(dirs, (Args{"/my/system", "/my/saves", "/home/me/.local/share/kesto_play/assets",
                         "/home/me/.local/share/kesto_play/playlists"}));
   EXPECT_FALSE(playDirectories(o, "", &dirs, &err));
-  EXPECT_EQ(err, "no per-user data folder for the assets directory: give the directories on the command line");
+  EXPECT_EQ(
+      err,
+      "no per-user data folder for the assets directory: give the directories on the command line");
   o.dirs = {"a", "b", "c", "d"};
   ASSERT_TRUE(playDirectories(o, "", &dirs, &err));  // nothing to default
   EXPECT_EQ(dirs, (Args{"a", "b", "c", "d"}));

@@ -63,8 +63,10 @@ struct XServer {
 
   bool start(const std::string& xvfb, std::string* err) {
     // -terminate: once its last client has gone, so a test that dies leaves no server behind.
-    if (!launchHost(HostStart{xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-terminate"},
-                             {}},
+    if (!launchHost(HostStart{xvfb,
+                              {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                               "-terminate"},
+                              {}},
                     &link, err)) {
       return false;
     }
@@ -144,7 +146,8 @@ Picture pictureOf(const Shot& s) {
   p.px.resize(size_t(kDemoWidth) * kDemoHeight);
   for (int y = 0; y < kDemoHeight; ++y) {
     for (int x = 0; x < kDemoWidth; ++x) {
-      int wx = v.x + int((x + 0.5) * v.w / kDemoWidth), wy = v.y + int((y + 0.5) * v.h / kDemoHeight);
+      int wx = v.x + int((x + 0.5) * v.w / kDemoWidth),
+          wy = v.y + int((y + 0.5) * v.h / kDemoHeight);
       p.px[size_t(y) * kDemoWidth + x] = s.at(wx, wy);
     }
   }
@@ -167,7 +170,8 @@ bool regionMatches(const Picture& shown, const DemoState& state, int x0, int y0,
 void savePicture(const Picture& p, const char* name) {
   if (p.px.empty()) return;
   std::vector<uint8_t> rgba;
-  for (uint32_t c : p.px) rgba.insert(rgba.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255});
+  for (uint32_t c : p.px)
+    rgba.insert(rgba.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255});
   std::string err;
   writePng(joinPath(binaryDir(), name), rgba.data(), kDemoWidth, kDemoHeight, &err);
 }
@@ -178,7 +182,8 @@ bool findCursor(const Picture& p, int* cx, int* cy) {
   for (int y = 7; y < kDemoHeight - 7; ++y) {
     for (int x = kDemoWidth / 8 + 8; x < kDemoWidth - 7; ++x) {
       bool plus = true;
-      for (int d = -7; d <= 7 && plus; ++d) plus = p.at(x + d, y) == 0xFFFFFF && p.at(x, y + d) == 0xFFFFFF;
+      for (int d = -7; d <= 7 && plus; ++d)
+        plus = p.at(x + d, y) == 0xFFFFFF && p.at(x, y + d) == 0xFFFFFF;
       if (plus) {
         *cx = x;
         *cy = y;
@@ -203,8 +208,8 @@ struct Session {
       int format = 0;
       unsigned long count = 0, after = 0;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1024, False, AnyPropertyType, &type,
-                             &format, &count, &after, &data) == Success &&
+      if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1024, False, AnyPropertyType,
+                             &type, &format, &count, &after, &data) == Success &&
           data) {
         std::string name(reinterpret_cast<char*>(data), count);
         XFree(data);
@@ -295,12 +300,14 @@ TEST(PlayWindow, DemoCorePlaysWithKeyboardMouseAndStates) {
   PlayRun run;
   std::string save = joinPath(dir.path, "save");
   ASSERT_TRUE(startPlay(&run, programPath("kesto_play"),
-                        {sharedLibraryPath("kesto_demo_core"), "", joinPath(dir.path, "system"), save,
-                         joinPath(dir.path, "assets"), joinPath(dir.path, "playlist")},
+                        {sharedLibraryPath("kesto_demo_core"), "", joinPath(dir.path, "system"),
+                         save, joinPath(dir.path, "assets"), joinPath(dir.path, "playlist")},
                         // Under AddressSanitizer: SDL's X11 side holds libdbus, whose
                         // allocations live to the end of the process. The headless runs
                         // check kesto_play's own code for leaks.
-                        {{"DISPLAY", server.display}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                        {{"DISPLAY", server.display},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"ASAN_OPTIONS", "detect_leaks=0"}},
                         &err))
       << err;
 
@@ -337,7 +344,8 @@ TEST(PlayWindow, DemoCorePlaysWithKeyboardMouseAndStates) {
   held.keyCount = 1;
   held.keys[0] = 'h';
   s.key(XK_h, true);
-  EXPECT_TRUE(s.waitForPicture([&](const Picture& p) { return regionMatches(p, held, 4, 194, 80, 204); }, kWaitMs))
+  EXPECT_TRUE(s.waitForPicture(
+      [&](const Picture& p) { return regionMatches(p, held, 4, 194, 80, 204); }, kWaitMs))
       << "the held key never showed";
   s.key(XK_h, false);
   DemoState typed;
@@ -352,14 +360,15 @@ TEST(PlayWindow, DemoCorePlaysWithKeyboardMouseAndStates) {
   // and the cursor cross moves by the mouse's motion in picture pixels.
   s.pointTo(200, 120);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  EXPECT_TRUE(s.waitForPicture([&](const Picture& p) { return p.at(200, 110) == 0x00FF40 && findCursor(p, &x0, &y0); },
-                               kWaitMs))
+  EXPECT_TRUE(s.waitForPicture(
+      [&](const Picture& p) { return p.at(200, 110) == 0x00FF40 && findCursor(p, &x0, &y0); },
+      kWaitMs))
       << "the pointer never came";
   s.pointTo(100, 60);
   EXPECT_TRUE(s.waitForPicture(
       [&](const Picture& p) {
-        return p.at(100, 50) == 0x00FF40 && p.at(90, 60) == 0x00FF40 && p.at(200, 110) != 0x00FF40 &&
-               findCursor(p, &x1, &y1) && (x1 != x0 || y1 != y0);
+        return p.at(100, 50) == 0x00FF40 && p.at(90, 60) == 0x00FF40 &&
+               p.at(200, 110) != 0x00FF40 && findCursor(p, &x1, &y1) && (x1 != x0 || y1 != y0);
       },
       kWaitMs))
       << "the pointer did not follow the mouse";
@@ -369,9 +378,10 @@ TEST(PlayWindow, DemoCorePlaysWithKeyboardMouseAndStates) {
   // The README's screenshot: the window as a person sees it now.
   Shot window = grab(s.d, s.win);
   std::vector<uint8_t> rgba;
-  for (uint32_t p : window.px) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
-  EXPECT_TRUE(writePng(joinPath(binaryDir(), "kesto_play-window.png"), rgba.data(), uint32_t(window.w),
-                       uint32_t(window.h), &err))
+  for (uint32_t p : window.px)
+    rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
+  EXPECT_TRUE(writePng(joinPath(binaryDir(), "kesto_play-window.png"), rgba.data(),
+                       uint32_t(window.w), uint32_t(window.h), &err))
       << err;
 
   // Save, type on, load: the typed text is back to what it was at the save.

@@ -51,7 +51,8 @@ void updateTitle(Player* p, bool force) {
   if (p->showStats) {
     char stats[128];
     std::snprintf(stats, sizeof stats, " - %.1f fps, sound %.0f ms, %llu dropped", p->fpsShown,
-                  soundStats(&p->reader).queueMs, static_cast<unsigned long long>(p->framesSkipped));
+                  soundStats(&p->reader).queueMs,
+                  static_cast<unsigned long long>(p->framesSkipped));
     title += stats;
   }
   if (p->captured) title += " - mouse captured (Ctrl+F10)";

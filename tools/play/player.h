@@ -32,7 +32,7 @@ struct Player {
   bool showStats = true;
   bool quitting = false;
 
-  std::string errorMessage;  // of an `error` status message
+  std::string errorMessage;   // of an `error` status message
   bool streamBroken = false;  // the host wrote something that is not a packet stream
 
   // Statistics for the title bar.

@@ -22,7 +22,8 @@ void sendText(Player* p, std::string_view text, uint16_t modifiers) {
   while (!text.empty()) {
     uint32_t cp = 0;
     size_t n = decodeUtf8(text, &cp);
-    if (n == 0) n = 1;  // SDL gives UTF-8; a stray byte is skipped
+    if (n == 0)
+      n = 1;  // SDL gives UTF-8; a stray byte is skipped
     else {
       send(p, keyLine(0, true, cp, modifiers));
       send(p, keyLine(0, false, 0, modifiers));
@@ -33,12 +34,8 @@ void sendText(Player* p, std::string_view text, uint16_t modifiers) {
 
 void runPlayerKey(Player* p, PlayerKey key) {
   switch (key) {
-    case PlayerKey::kFullscreen:
-      toggleFullscreen(&p->screen);
-      break;
-    case PlayerKey::kScreenshot:
-      takeScreenshot(p);
-      break;
+    case PlayerKey::kFullscreen: toggleFullscreen(&p->screen); break;
+    case PlayerKey::kScreenshot: takeScreenshot(p); break;
     case PlayerKey::kPause:
       p->paused = !p->paused;
       pauseStreamReader(&p->reader, p->paused);
@@ -48,9 +45,7 @@ void runPlayerKey(Player* p, PlayerKey key) {
     case PlayerKey::kLoad:
       send(p, (key == PlayerKey::kSave ? "STATE_SAVE " : "STATE_LOAD ") + slotPath(*p));
       break;
-    case PlayerKey::kReset:
-      send(p, "RESET");
-      break;
+    case PlayerKey::kReset: send(p, "RESET"); break;
     case PlayerKey::kCapture:
       p->captured = !p->captured;
       SDL_SetRelativeMouseMode(p->captured ? SDL_TRUE : SDL_FALSE);
@@ -60,11 +55,8 @@ void runPlayerKey(Player* p, PlayerKey key) {
       p->showStats = !p->showStats;
       updateTitle(p, true);
       break;
-    case PlayerKey::kQuit:
-      p->quitting = true;
-      break;
-    case PlayerKey::kNone:
-      break;
+    case PlayerKey::kQuit: p->quitting = true; break;
+    case PlayerKey::kNone: break;
   }
 }
 
@@ -75,7 +67,8 @@ void handleKey(Player* p, const SDL_KeyboardEvent& k) {
     PlayerKey key = playerKeyOf(sym, k.keysym.mod);
     // native_host keeps no states: Ctrl+F5 and Ctrl+F9 belong to the game
     // (Ctrl+F5 opens ScummVM's menu, where its own saves are).
-    if (p->options.native && (key == PlayerKey::kSave || key == PlayerKey::kLoad)) key = PlayerKey::kNone;
+    if (p->options.native && (key == PlayerKey::kSave || key == PlayerKey::kLoad))
+      key = PlayerKey::kNone;
     if (key != PlayerKey::kNone) {
       p->swallowedKeys.insert(sym);
       runPlayerKey(p, key);
@@ -98,8 +91,10 @@ void handleKey(Player* p, const SDL_KeyboardEvent& k) {
       SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
       std::string_view text = next.text.text;
       size_t n = decodeUtf8(text, &character);
-      if (n == 0) character = 0;
-      else rest = text.substr(n);
+      if (n == 0)
+        character = 0;
+      else
+        rest = text.substr(n);
     }
   }
   send(p, keyLine(retroKeyOf(sym), down, character, modifiers));
@@ -126,9 +121,7 @@ void movePointer(Player* p, int x, int y) {
 bool handleInput(Player* p, const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      handleKey(p, e.key);
-      return true;
+    case SDL_KEYUP: handleKey(p, e.key); return true;
     case SDL_TEXTINPUT:
       // Text that no key event took with it.
       if (!p->paused) sendText(p, e.text.text, retroModifiersOf(uint16_t(SDL_GetModState())));
@@ -151,8 +144,10 @@ bool handleInput(Player* p, const SDL_Event& e) {
       uint32_t bit = buttonBit(e.button.button);
       if (!bit) return true;
       if (!p->captured) movePointer(p, e.button.x, e.button.y);
-      if (e.type == SDL_MOUSEBUTTONDOWN) p->mouse.buttons |= bit;
-      else p->mouse.buttons &= ~bit;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        p->mouse.buttons |= bit;
+      else
+        p->mouse.buttons &= ~bit;
       // A button change goes out at once, with the motion gathered before it.
       send(p, takeMouseLine(&p->mouse));
       return true;
@@ -164,8 +159,7 @@ bool handleInput(Player* p, const SDL_Event& e) {
       p->mouse.pending = steps != 0 || p->mouse.pending;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -13,7 +13,8 @@ bool openScreen(Screen* s, const std::string& title, bool fullscreen, std::strin
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   s->fullscreen = fullscreen;
-  s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, flags);
+  s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
+                               480, flags);
   if (!s->window) {
     *err = std::string("create the window: ") + SDL_GetError();
     return false;
@@ -42,7 +43,8 @@ void showPicture(Screen* s, const uint8_t* rgba, uint32_t width, uint32_t height
     int display = SDL_GetWindowDisplayIndex(s->window);
     SDL_Rect bounds{0, 0, 1 << 20, 1 << 20};
     if (display >= 0) SDL_GetDisplayUsableBounds(display, &bounds);
-    ViewRect v = fitPicture(width, height, s->aspect, bounds.w, std::min(bounds.h, int(height * scale)));
+    ViewRect v =
+        fitPicture(width, height, s->aspect, bounds.w, std::min(bounds.h, int(height * scale)));
     SDL_SetWindowSize(s->window, v.w, v.h);
     SDL_SetWindowPosition(s->window, int(SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0))),
                           int(SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0))));

@@ -21,8 +21,8 @@ struct Screen {
   double aspect = 0;               // display aspect of the picture; 0 square pixels
   bool sized = false;              // the window was fitted to the first picture
   bool fullscreen = false;
-  ViewRect view;                   // where the picture is, in output pixels
-  std::string rendererName;        // SDL's renderer: "opengl", "software", ...
+  ViewRect view;             // where the picture is, in output pixels
+  std::string rendererName;  // SDL's renderer: "opengl", "software", ...
 };
 
 // Opens the window (black, titled `title`). False with *err.
@@ -31,7 +31,8 @@ bool openScreen(Screen* screen, const std::string& title, bool fullscreen, std::
 // Takes a new picture (RGBA rows) and draws it. The first picture sizes the
 // window to `scale` times the picture at its aspect ratio (less when that
 // does not fit the screen) and centres it.
-void showPicture(Screen* screen, const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t scale);
+void showPicture(Screen* screen, const uint8_t* rgba, uint32_t width, uint32_t height,
+                 uint32_t scale);
 
 // Draws the current picture again (after a resize or an aspect change).
 void redraw(Screen* screen);

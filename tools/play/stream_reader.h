@@ -20,13 +20,13 @@
 // What the reader has gathered since the window's thread last looked.
 struct StreamNews {
   bool hasFrame = false;
-  DecodedPacket frame;             // the latest video packet, when hasFrame
-  uint64_t framesSkipped = 0;      // pictures replaced before they were shown
+  DecodedPacket frame;         // the latest video packet, when hasFrame
+  uint64_t framesSkipped = 0;  // pictures replaced before they were shown
   std::vector<std::string> statuses;
   std::vector<std::string> notes;     // lines for standard output: the sound's rates
   std::vector<std::string> warnings;  // for standard error: the sound device failing
-  bool ended = false;              // the stream has ended
-  std::string streamError;         // set when it was not a packet stream
+  bool ended = false;                 // the stream has ended
+  std::string streamError;            // set when it was not a packet stream
 };
 
 struct SoundStats {
@@ -38,7 +38,7 @@ struct StreamReader {
   HostLink* host = nullptr;
   uint32_t wakeEvent = 0;  // SDL event type pushed when there is news
   std::thread thread;
-  AudioOut sound;  // the reader thread's own
+  AudioOut sound;    // the reader thread's own
   std::mutex mutex;  // guards everything below
   std::condition_variable resumed;
   StreamNews news;

@@ -32,5 +32,5 @@ PointerSpot pointerAt(const ViewRect& view, uint32_t picW, uint32_t picH, int mo
 struct MotionScale {
   double restX = 0, restY = 0;
 };
-void scaleMotion(MotionScale* scale, const ViewRect& view, uint32_t picW, uint32_t picH, int dx, int dy,
-                 int* outDx, int* outDy);
+void scaleMotion(MotionScale* scale, const ViewRect& view, uint32_t picW, uint32_t picH, int dx,
+                 int dy, int* outDx, int* outDy);

@@ -40,14 +40,14 @@ TEST(PointerAt, MapsWindowPixelsOntoThePointerRange) {
     PointerSpot want;
   };
   const Case cases[] = {
-      {80, 60, {-32767, -32767, true}},    // first pixel
-      {719, 539, {32767, 32767, true}},    // last pixel
-      {81, 61, {-32767, -32767, true}},    // still the first picture pixel
-      {82, 62, {-32561, -32492, true}},    // second picture pixel: ceil(65534 / 319) - 32767
-      {79, 300, {-32767, 138, false}},     // left of the picture: held at the edge
-      {720, 300, {32767, 138, false}},     // right of it
-      {400, 0, {103, -32767, false}},      // above
-      {-50, 1000, {-32767, 32767, false}}, // outside the window too
+      {80, 60, {-32767, -32767, true}},     // first pixel
+      {719, 539, {32767, 32767, true}},     // last pixel
+      {81, 61, {-32767, -32767, true}},     // still the first picture pixel
+      {82, 62, {-32561, -32492, true}},     // second picture pixel: ceil(65534 / 319) - 32767
+      {79, 300, {-32767, 138, false}},      // left of the picture: held at the edge
+      {720, 300, {32767, 138, false}},      // right of it
+      {400, 0, {103, -32767, false}},       // above
+      {-50, 1000, {-32767, 32767, false}},  // outside the window too
   };
   for (const Case& c : cases) {
     PointerSpot s = pointerAt(view, 320, 240, c.mx, c.my);

@@ -77,13 +77,33 @@ void checkParsedLine(std::string_view line) {
   switch (command->kind) {
     case CommandKind::kSave:
     case CommandKind::kLoad:
-      require(command->args.empty(), "a save or load record has no fields");
+    case CommandKind::kDiscAdd:
+      require(command->args.empty(), "a record with a path has no fields");
       require(isTrimmed(command->path), "a path has no white space at its ends");
       break;
     case CommandKind::kQuit:
     case CommandKind::kReset:
-      require(command->args.empty() && command->path.empty(), "QUIT and RESET carry nothing");
+    case CommandKind::kOptions:
+    case CommandKind::kDiscs:
+    case CommandKind::kDiscEject:
+    case CommandKind::kDiscInsert:
+      require(command->args.empty() && command->path.empty(), "a bare command carries nothing");
       break;
+    case CommandKind::kDiscIndex:
+      require(command->path.empty(), "a disc index record has no path");
+      break;
+    case CommandKind::kOption:
+      // The key, then the rest of the line as the value: it may hold spaces
+      // and be empty, so the field checks below are not its.
+      require(command->path.empty(), "an option record has no path");
+      require(command->args.empty() || command->args.size() == 2,
+              "an option record holds a key and a value, or nothing");
+      if (command->args.size() == 2) {
+        require(!command->args[0].empty() && splitFields(command->args[0]).size() == 1,
+                "an option key is one field");
+        require(isTrimmed(command->args[1]), "an option value has no white space at its ends");
+      }
+      return;
     case CommandKind::kKey: {
       KeyArgs key;
       require(command->args.size() >= 4 && keyArgs(command->args, &key),

@@ -107,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const NativeCommand command = parseNativeLine(line);
     if (command.kind == NativeCommandKind::kQuit) ++quits;
     const bool lettered = line.size() >= 2 && line[1] == ' ' && (line[0] == 'K' || line[0] == 'M');
+    const bool option = line == "OPTIONS" || line.substr(0, 7) == "OPTION ";
     require((command.kind == NativeCommandKind::kNone) ==
-                (!lettered && line != "QUIT" && line != "RESET"),
-            "only QUIT, RESET, 'K ' and 'M ' lines are commands");
+                (!lettered && !option && line != "QUIT" && line != "RESET"),
+            "only QUIT, RESET, OPTIONS, 'OPTION ', 'K ' and 'M ' lines are commands");
   }
   require((quits > 0) == (whole.running == 0), "a QUIT line stops the host");
   return 0;

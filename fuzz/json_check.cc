@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "contracts/utf8.h"
+
 namespace {
 
 struct Reader {
@@ -28,24 +30,6 @@ void skipSpace(Reader* r) {
 }
 
 bool peek(const Reader& r, char c) { return r.at < r.text.size() && r.text[r.at] == c; }
-
-void appendUtf8(std::string* out, uint32_t cp) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 bool readHex4(Reader* r, uint32_t* value) {
   if (r->text.size() - r->at < 4) return fail(r, "short \\u escape");
